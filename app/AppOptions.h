@@ -1,0 +1,20 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace smashroom {
+
+struct AppOptions {
+  bool headless = false;
+  uint64_t frames = 0;
+  uint64_t seed = 0;
+  std::string dataDir;
+  std::string prefsPath;
+  std::string inputScript;
+  std::string scene = "Game";
+};
+
+/// Builds the engine and the game from the options and runs the frame loop.
+int RunApp(const AppOptions& options);
+
+}  // namespace smashroom

@@ -1,0 +1,19 @@
+// smashroom: command line entry. Everything heavy lives in the engine and the game
+// libraries; this file only reads options and hands them over.
+#include <CLI/CLI.hpp>
+
+#include "app/AppOptions.h"
+
+int main(int argc, char** argv) {
+  smashroom::AppOptions opt;
+  CLI::App app{"smashroom - smash the room, one stage at a time"};
+  app.add_flag("--headless", opt.headless, "Run without window, GL or audio device at exactly 60 frames per second");
+  app.add_option("--frames", opt.frames, "Stop after N frames (0 = run until quit)")->check(CLI::NonNegativeNumber);
+  app.add_option("--seed", opt.seed, "Seed of the game's random source (default: from the clock)");
+  app.add_option("--data", opt.dataDir, "Folder of the game's data (default: the installed or source data/)");
+  app.add_option("--prefs", opt.prefsPath, "Preferences store file (default: in the user's data directory)");
+  app.add_option("--input", opt.inputScript, "Script of timed pointer and key events (headless runs and tests)");
+  app.add_option("--scene", opt.scene, "Scene to load first")->capture_default_str();
+  CLI11_PARSE(app, argc, argv);
+  return smashroom::RunApp(opt);
+}

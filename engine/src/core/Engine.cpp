@@ -1,0 +1,145 @@
+#include "engine/Engine.h"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "core/RoutineScheduler.h"
+
+namespace engine {
+
+namespace {
+Engine* gCurrent = nullptr;
+constexpr float kHeadlessFrameTime = 1.0f / 60.0f;
+constexpr float kMaxFrameTime = 0.1f;
+constexpr int kMaxFixedStepsPerFrame = 5;
+// Accumulated float time must not lose a fixed step to rounding.
+constexpr double kStepEpsilon = 1e-9;
+
+int64_t NowNanos() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+}  // namespace
+
+Engine::Engine(EngineSettings settings)
+    : settings_(settings),
+      world_(std::make_unique<World>()),
+      routines_(std::make_unique<RoutineScheduler>(time_)),
+      random_(settings.seed ? settings.seed : Random::SeedFromClock()),
+      fixedFrameTime_(settings.headless),
+      previous_(gCurrent) {
+  gCurrent = this;
+}
+
+Engine::~Engine() {
+  // Objects go before the systems and routines they may still call into.
+  world_.reset();
+  systems_.clear();
+  routines_.reset();
+  gCurrent = previous_;
+}
+
+Engine* Engine::Current() { return gCurrent; }
+
+void Engine::AddSystem(std::unique_ptr<EngineSystem> system, std::type_index type) {
+  systemsByType_[type] = system.get();
+  systems_.push_back(std::move(system));
+  std::stable_sort(systems_.begin(), systems_.end(),
+                   [](const auto& a, const auto& b) { return a->order() < b->order(); });
+}
+
+template <class F>
+void Engine::ForSystems(F&& f) {
+  // A system may create another while running; walk by index.
+  for (std::size_t i = 0; i < systems_.size(); ++i) f(*systems_[i]);
+}
+
+float Engine::NextDeltaTime() {
+  if (fixedFrameTime_) return kHeadlessFrameTime;
+  int64_t now = NowNanos();
+  if (settings_.targetFrameRate > 0 && lastFrameNanos_ != 0) {
+    // Pace to the target rate: the game's movement is tuned per frame.
+    int64_t budget = 1'000'000'000LL / settings_.targetFrameRate;
+    int64_t wake = lastFrameNanos_ + budget;
+    if (now < wake) {
+      std::this_thread::sleep_for(std::chrono::nanoseconds(wake - now));
+      now = NowNanos();
+    }
+  }
+  float dt = lastFrameNanos_ == 0 ? kHeadlessFrameTime : static_cast<float>((now - lastFrameNanos_) * 1e-9);
+  lastFrameNanos_ = now;
+  return std::min(dt, kMaxFrameTime);
+}
+
+void Engine::RunFrame() {
+  Engine* outer = gCurrent;
+  gCurrent = this;
+  ++time_.frameCount;
+  world_->BeginFrame(time_.frameCount);
+  ForSystems([](EngineSystem& s) { s.OnFrameStart(); });
+  world_->BeginBody();
+
+  // 1. Clock.
+  time_.deltaTime = NextDeltaTime();
+  time_.time += time_.deltaTime;
+
+  // 2. Fixed steps.
+  fixedAccumulator_ += time_.deltaTime;
+  int steps = 0;
+  while (fixedAccumulator_ + kStepEpsilon >= time_.fixedDeltaTime && steps < kMaxFixedStepsPerFrame) {
+    fixedAccumulator_ -= time_.fixedDeltaTime;
+    time_.inFixedStep = true;
+    world_->RunFixedUpdate();
+    ForSystems([&](EngineSystem& s) { s.OnFixedStep(time_.fixedDeltaTime); });
+    ++time_.fixedStepCount;
+    routines_->RunFixedStep();
+    time_.inFixedStep = false;
+    ++steps;
+  }
+  if (steps == kMaxFixedStepsPerFrame) fixedAccumulator_ = std::min<double>(fixedAccumulator_, time_.fixedDeltaTime);
+
+  // 3. Input snapshot.
+  eventBuffer_.clear();
+  if (inputSource_) {
+    inputSource_->Poll(time_.frameCount, time_.time, eventBuffer_);
+    if (inputSource_->QuitRequested()) quitRequested_ = true;
+  }
+  input_.BeginFrame(eventBuffer_);
+
+  // 4. UI events and taps.
+  ForSystems([](EngineSystem& s) { s.OnPointerEvents(); });
+  // 5-6. Start, Update.
+  world_->RunStart();
+  world_->RunUpdate();
+  // 7. Routines.
+  routines_->RunFrameStep();
+  // 8. Animation, tweens, particles.
+  ForSystems([&](EngineSystem& s) { s.OnAnimate(time_.deltaTime); });
+  // 9. Late step, cameras.
+  world_->RunLateUpdate();
+  ForSystems([](EngineSystem& s) { s.OnCameras(); });
+  // 10. Render.
+  if (!settings_.headless) ForSystems([](EngineSystem& s) { s.OnRender(); });
+  // 11. End of frame.
+  ForSystems([](EngineSystem& s) { s.OnFrameEnd(); });
+  world_->EndFrame();
+  gCurrent = outer;
+}
+
+World& CurrentWorld() { return Engine::Current()->world(); }
+const Time& GameTime() { return Engine::Current()->time(); }
+Input& CurrentInput() { return Engine::Current()->input(); }
+Random& GameRandom() { return Engine::Current()->random(); }
+GameObject* CreateObject(std::string name, Transform* parent) {
+  return CurrentWorld().CreateObject(std::move(name), parent);
+}
+void Destroy(GameObject* object) {
+  if (object) object->world()->Destroy(object);
+}
+void Destroy(Component* component) {
+  if (component) component->gameObject()->world()->Destroy(component);
+}
+GameObject* FindObject(std::string_view name) { return CurrentWorld().Find(name); }
+
+}  // namespace engine

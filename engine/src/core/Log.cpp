@@ -1,0 +1,97 @@
+#include "engine/Log.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+namespace engine {
+
+namespace {
+struct LogState {
+  std::vector<LogSink*> sinks;
+  bool console = true;
+  bool colors = false;
+};
+LogState& State() {
+  static LogState state;
+  return state;
+}
+
+const char* LevelName(LogLevel level) {
+  switch (level) {
+    case LogLevel::Info: return "info";
+    case LogLevel::Warning: return "warning";
+    case LogLevel::Error: return "error";
+  }
+  return "?";
+}
+
+// "<color=yellow>x</color>" becomes an ANSI colour when the console asks for it,
+// and is stripped otherwise so the console stays readable.
+std::string RenderMarkup(std::string_view text, bool ansi) {
+  std::string out;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    if (text.compare(i, 7, "<color=") == 0) {
+      std::size_t end = text.find('>', i);
+      if (end != std::string_view::npos) {
+        std::string_view name = text.substr(i + 7, end - i - 7);
+        if (ansi) {
+          static const std::pair<std::string_view, const char*> kCodes[] = {
+              {"red", "31"}, {"green", "32"}, {"yellow", "33"}, {"blue", "34"}, {"Blue", "34"},
+              {"purple", "35"}, {"Purple", "35"}, {"cyan", "36"}, {"Yellow", "33"}};
+          const char* code = "1";
+          for (auto& [n, c] : kCodes)
+            if (n == name) code = c;
+          out += "\033[";
+          out += code;
+          out += "m";
+        }
+        i = end + 1;
+        continue;
+      }
+    }
+    if (text.compare(i, 8, "</color>") == 0) {
+      if (ansi) out += "\033[0m";
+      i += 8;
+      continue;
+    }
+    out += text[i++];
+  }
+  return out;
+}
+}  // namespace
+
+void Log::Write(LogLevel level, std::string_view text) {
+  LogState& s = State();
+  if (s.console) {
+    std::string shown = RenderMarkup(text, s.colors);
+    std::FILE* f = level == LogLevel::Info ? stdout : stderr;
+    std::fprintf(f, "[%s] %s\n", LevelName(level), shown.c_str());
+    std::fflush(f);
+  }
+  auto sinks = s.sinks;  // a sink may remove itself while writing
+  for (LogSink* sink : sinks) sink->Write(level, text);
+}
+
+void Log::AddSink(LogSink* sink) { State().sinks.push_back(sink); }
+void Log::RemoveSink(LogSink* sink) {
+  auto& v = State().sinks;
+  v.erase(std::remove(v.begin(), v.end(), sink), v.end());
+}
+void Log::SetConsoleEnabled(bool enabled) { State().console = enabled; }
+void Log::SetConsoleColors(bool enabled) { State().colors = enabled; }
+
+LogCapture::LogCapture() { Log::AddSink(this); }
+LogCapture::~LogCapture() { Log::RemoveSink(this); }
+void LogCapture::Write(LogLevel level, std::string_view text) { lines_.push_back({level, std::string(text)}); }
+int LogCapture::Count(std::string_view needle) const {
+  return static_cast<int>(std::count_if(lines_.begin(), lines_.end(),
+                                        [&](const LogLine& l) { return l.text.find(needle) != std::string::npos; }));
+}
+int LogCapture::Count(LogLevel level) const {
+  return static_cast<int>(
+      std::count_if(lines_.begin(), lines_.end(), [&](const LogLine& l) { return l.level == level; }));
+}
+
+}  // namespace engine
