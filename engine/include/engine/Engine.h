@@ -119,6 +119,7 @@ class Engine {
   std::unordered_map<std::type_index, EngineSystem*> systemsByType_;
   std::vector<InputEvent> eventBuffer_;
   double fixedAccumulator_ = 0;
+  double headlessFrames_ = 0;
   int64_t lastFrameNanos_ = 0;
   bool fixedFrameTime_ = true;
   bool quitRequested_ = false;

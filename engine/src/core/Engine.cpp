@@ -81,11 +81,13 @@ void Engine::RunFrame() {
   world_->BeginBody();
 
   // 1. Clock.
-  time_.deltaTime = NextDeltaTime();
-  time_.time += time_.deltaTime;
+  // Headless time is counted in exact frames so long runs never drift.
+  double dt = fixedFrameTime_ ? 1.0 / 60.0 : static_cast<double>(NextDeltaTime());
+  time_.deltaTime = static_cast<float>(dt);
+  time_.time = fixedFrameTime_ ? (headlessFrames_ += 1) / 60.0 : time_.time + dt;
 
   // 2. Fixed steps.
-  fixedAccumulator_ += time_.deltaTime;
+  fixedAccumulator_ += dt;
   int steps = 0;
   while (fixedAccumulator_ + kStepEpsilon >= time_.fixedDeltaTime && steps < kMaxFixedStepsPerFrame) {
     fixedAccumulator_ -= time_.fixedDeltaTime;

@@ -1,0 +1,61 @@
+// Frame cost of idle and updating components, and the price of resolving a handle.
+#include <benchmark/benchmark.h>
+
+#include "engine/Engine.h"
+#include "engine/Log.h"
+
+using namespace engine;
+
+namespace {
+
+struct Idle : Component {};
+struct Ticking : Component {
+  int ticks = 0;
+  void Update() override { benchmark::DoNotOptimize(++ticks); }
+};
+
+template <class C>
+void FrameWith(benchmark::State& state) {
+  Engine eng;
+  for (int i = 0; i < state.range(0); ++i) CreateObject("o")->AddComponent<C>();
+  eng.RunFrames(2);  // past Start
+  for (auto _ : state) eng.RunFrame();
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_EmptyFrame(benchmark::State& state) {
+  Engine eng;
+  for (auto _ : state) eng.RunFrame();
+}
+BENCHMARK(BM_EmptyFrame);
+BENCHMARK_TEMPLATE(FrameWith, Idle)->Arg(1000)->Name("BM_Frame_1000IdleComponents");
+BENCHMARK_TEMPLATE(FrameWith, Ticking)->Arg(1000)->Name("BM_Frame_1000UpdatingComponents");
+
+void BM_ResolveHandle(benchmark::State& state) {
+  Engine eng;
+  std::vector<Ref<GameObject>> refs;
+  for (int i = 0; i < 1000; ++i) refs.emplace_back(CreateObject("o"));
+  std::size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(refs[i++ % refs.size()].Get());
+  }
+}
+BENCHMARK(BM_ResolveHandle);
+
+void BM_RawPointerRead(benchmark::State& state) {
+  Engine eng;
+  std::vector<GameObject*> ptrs;
+  for (int i = 0; i < 1000; ++i) ptrs.push_back(CreateObject("o"));
+  std::size_t i = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(ptrs[i++ % ptrs.size()]);
+}
+BENCHMARK(BM_RawPointerRead);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Log::SetConsoleEnabled(false);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  return 0;
+}
