@@ -1,0 +1,67 @@
+#pragma once
+#include <memory>
+#include <string>
+
+namespace engine {
+
+struct PixelSize {
+  int width = 0;
+  int height = 0;
+  friend bool operator==(const PixelSize&, const PixelSize&) = default;
+};
+
+struct WindowSettings {
+  std::string title = "smashroom";
+  int width = 540;  // window units; the drawable may have more pixels on a high-DPI screen
+  int height = 960;
+  bool resizable = true;
+  bool fullscreen = false;
+  bool vsync = true;
+};
+
+/// The game's one window with its OpenGL 3.3 core context. While it is open,
+/// Screen::SetSize follows its drawable size.
+class Window {
+ public:
+  /// Opens the window and makes its context current; null, after one "WINDOW: " error
+  /// line, when the video driver or the GL context is not available.
+  static std::unique_ptr<Window> Open(const WindowSettings& settings = {});
+  /// The open window, null when none is (headless runs).
+  static Window* main();
+  ~Window();
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  void MakeCurrent();
+  void SwapBuffers();
+  /// Size of the GL framebuffer in pixels.
+  PixelSize DrawableSize() const { return drawable_; }
+  /// Size in window units, the units of the OS's mouse coordinates.
+  PixelSize size() const { return size_; }
+  /// Looks a GL function up in the context's driver (libepoxy does this on its own).
+  static void* GetGlProcAddress(const char* name);
+  /// GL version of the context, e.g. 33 for 3.3.
+  int glVersion() const { return glVersion_; }
+
+  bool fullscreen() const { return fullscreen_; }
+  void SetFullscreen(bool on);
+  void ToggleFullscreen() { SetFullscreen(!fullscreen_); }
+  void SetTitle(const std::string& title);
+
+  /// Re-reads the window and drawable sizes and passes the drawable size to Screen.
+  void RefreshSize();
+  /// The SDL window id, to match events to this window.
+  unsigned id() const { return id_; }
+
+ private:
+  struct Handles;
+  Window();
+  std::unique_ptr<Handles> handles_;
+  PixelSize size_;
+  PixelSize drawable_;
+  int glVersion_ = 0;
+  unsigned id_ = 0;
+  bool fullscreen_ = false;
+};
+
+}  // namespace engine

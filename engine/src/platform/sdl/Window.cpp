@@ -1,0 +1,121 @@
+#include "engine/Window.h"
+
+#include <SDL.h>
+
+#include "engine/Camera.h"
+#include "engine/Log.h"
+
+namespace engine {
+
+namespace {
+Window* gMain = nullptr;
+}  // namespace
+
+struct Window::Handles {
+  SDL_Window* window = nullptr;
+  SDL_GLContext context = nullptr;
+  bool videoStarted = false;
+
+  ~Handles() {
+    if (context) SDL_GL_DeleteContext(context);
+    if (window) SDL_DestroyWindow(window);
+    if (videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+};
+
+Window::Window() : handles_(std::make_unique<Handles>()) {}
+
+Window::~Window() {
+  if (gMain == this) gMain = nullptr;
+}
+
+Window* Window::main() { return gMain; }
+
+std::unique_ptr<Window> Window::Open(const WindowSettings& settings) {
+  if (gMain) {
+    Log::Error("WINDOW: a window is already open; only one is supported");
+    return nullptr;
+  }
+  SDL_SetMainReady();
+  // Without this, Windows scales the whole window up and blurs it on high-DPI screens.
+  SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
+  // A mouse must not also arrive as a finger; the reverse (mouse events made from
+  // touch) is filtered by the input source.
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+
+  std::unique_ptr<Window> w(new Window());
+  Handles& h = *w->handles_;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    Log::Error("WINDOW: cannot start SDL video: {}", SDL_GetError());
+    return nullptr;
+  }
+  h.videoStarted = true;
+
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (settings.resizable) flags |= SDL_WINDOW_RESIZABLE;
+  if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  h.window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                              settings.width > 0 ? settings.width : 540, settings.height > 0 ? settings.height : 960,
+                              flags);
+  if (!h.window) {
+    Log::Error("WINDOW: cannot open a window on the '{}' video driver: {}", SDL_GetCurrentVideoDriver(),
+               SDL_GetError());
+    return nullptr;
+  }
+  h.context = SDL_GL_CreateContext(h.window);
+  if (!h.context) {
+    Log::Error("WINDOW: no OpenGL 3.3 core context on the '{}' video driver: {}", SDL_GetCurrentVideoDriver(),
+               SDL_GetError());
+    return nullptr;
+  }
+  int major = 0, minor = 0;
+  SDL_GL_GetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, &major);
+  SDL_GL_GetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, &minor);
+  w->glVersion_ = major * 10 + minor;
+  if (settings.vsync && SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
+  if (!settings.vsync) SDL_GL_SetSwapInterval(0);
+
+  w->id_ = SDL_GetWindowID(h.window);
+  w->fullscreen_ = settings.fullscreen;
+  w->RefreshSize();
+  gMain = w.get();
+  Log::Info("WINDOW: {} x {} ({} x {} pixels), OpenGL {}.{} on '{}'", w->size_.width, w->size_.height,
+            w->drawable_.width, w->drawable_.height, major, minor, SDL_GetCurrentVideoDriver());
+  return w;
+}
+
+void Window::MakeCurrent() { SDL_GL_MakeCurrent(handles_->window, handles_->context); }
+
+void Window::SwapBuffers() { SDL_GL_SwapWindow(handles_->window); }
+
+void* Window::GetGlProcAddress(const char* name) { return SDL_GL_GetProcAddress(name); }
+
+void Window::SetFullscreen(bool on) {
+  if (on == fullscreen_) return;
+  if (SDL_SetWindowFullscreen(handles_->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+    Log::Warning("WINDOW: cannot switch full screen {}: {}", on ? "on" : "off", SDL_GetError());
+    return;
+  }
+  fullscreen_ = on;
+  RefreshSize();
+}
+
+void Window::SetTitle(const std::string& title) { SDL_SetWindowTitle(handles_->window, title.c_str()); }
+
+void Window::RefreshSize() {
+  SDL_GetWindowSize(handles_->window, &size_.width, &size_.height);
+  SDL_GL_GetDrawableSize(handles_->window, &drawable_.width, &drawable_.height);
+  // Some drivers report no drawable before the first swap.
+  if (drawable_.width <= 0 || drawable_.height <= 0) drawable_ = size_;
+  Screen::SetSize(drawable_.width, drawable_.height);
+}
+
+}  // namespace engine
