@@ -1,0 +1,14 @@
+#pragma once
+// One registration function per engine area. To add your area's types:
+//   1. declare `void RegisterXxxTypes(Registry& r);` below,
+//   2. define it in your area's sources (e.g. engine/src/physics/PhysicsTypes.cpp):
+//        void RegisterPhysicsTypes(Registry& r) { r.Component<Rigidbody>("Rigidbody").Field("mass", &Rigidbody::mass); }
+//   3. add one call line to RegisterEngineTypes in engine/src/data/EngineTypes.cpp.
+namespace engine {
+
+class Registry;
+
+/// Core components: MeshFilter, Camera, and the enums they use.
+void RegisterCoreTypes(Registry& r);
+
+}  // namespace engine
