@@ -28,9 +28,10 @@ Camera* Camera::main() {
 }
 
 Mat4 Camera::viewMatrix() const {
-  // The engine looks down +z; glm's lookAt looks down -z, so flip x and z.
+  // The engine's world is left-handed (x right, y up, z forward) and GL's eye space is
+  // right-handed looking down -z: mirror z only, so the camera's right stays screen right.
   Mat4 world = glm::translate(Mat4(1.0f), transform()->position()) * glm::mat4_cast(transform()->rotation());
-  Mat4 flip = glm::scale(Mat4(1.0f), Vec3(-1, 1, -1));
+  Mat4 flip = glm::scale(Mat4(1.0f), Vec3(1, 1, -1));
   return glm::inverse(world * flip);
 }
 

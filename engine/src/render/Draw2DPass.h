@@ -1,0 +1,60 @@
+#pragma once
+#include <epoxy/gl.h>
+
+#include <vector>
+
+#include "engine/Draw2D.h"
+#include "engine/Renderer.h"
+#include "render/FontLibrary.h"
+#include "render/GlDevice.h"
+#include "render/GlProgram.h"
+#include "render/GpuTextureCache.h"
+#include "render/TextCache.h"
+
+namespace engine::render {
+
+/// Draws a Draw2D list over the frame: one vertex buffer, one draw per run of commands
+/// sharing a texture and clip rectangle.
+class Draw2DPass {
+ public:
+  Draw2DPass(GlDevice& device, GpuTextureCache& textures, FontLibrary& fonts);
+  bool Init();
+  void Draw(const Draw2D& list, TextureLibrary& library, int width, int height, RenderStats& stats);
+  void EndFrame() { text_.EndFrame(); }
+
+ private:
+  struct Vertex {
+    Vec2 position;
+    Vec2 uv;
+    Vec4 color;
+    Vec2 local;  // pixels from the rectangle's centre
+    Vec2 halfSize;
+    float radius;
+  };
+  struct Scissor {
+    bool on = false;
+    int x = 0, y = 0, w = 0, h = 0;
+    friend bool operator==(const Scissor&, const Scissor&) = default;
+  };
+  struct Run {
+    GLuint texture;
+    Scissor scissor;
+    int first;
+    int count;
+  };
+  void AddQuad(const Rect2D& r, const Rect2D& uv, const Color& c, float radius, GLuint texture, const Scissor& s);
+  void AddText(const Draw2D::Command& cmd, const Scissor& s);
+
+  GlDevice& device_;
+  GpuTextureCache& textures_;
+  FontLibrary& fonts_;
+  TextCache text_;
+  GlProgram program_;
+  GLuint vertexArray_ = 0;
+  GLuint vertexBuffer_ = 0;
+  std::size_t capacity_ = 0;
+  std::vector<Vertex> vertices_;
+  std::vector<Run> runs_;
+};
+
+}  // namespace engine::render

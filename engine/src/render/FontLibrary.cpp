@@ -1,0 +1,151 @@
+#include "render/FontLibrary.h"
+
+#include <SDL2/SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+#include "engine/Log.h"
+
+namespace engine::render {
+
+namespace {
+
+constexpr std::size_t kMaxOpenFonts = 24;
+
+std::string FirstExisting(std::initializer_list<const char*> paths) {
+  for (const char* p : paths) {
+    std::error_code ec;
+    if (std::filesystem::exists(p, ec)) return p;
+  }
+  return {};
+}
+
+}  // namespace
+
+FontLibrary::FontLibrary() {
+  regularPath_ = FirstExisting({"/usr/share/fonts/truetype/quicksand/Quicksand-Medium.ttf",
+                                "/usr/share/fonts/truetype/quicksand/Quicksand-Regular.ttf",
+                                "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"});
+  boldPath_ = FirstExisting({"/usr/share/fonts/truetype/quicksand/Quicksand-Bold.ttf",
+                             "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"});
+  if (boldPath_.empty()) boldPath_ = regularPath_;
+  if (regularPath_.empty()) {
+    Log::Warning("RENDER: no UI font found (install fonts-quicksand or fonts-dejavu-core); texts stay empty");
+    return;
+  }
+  if (TTF_Init() != 0) {
+    Log::Warning("RENDER: SDL_ttf failed to start: {}; texts stay empty", TTF_GetError());
+    regularPath_.clear();
+    return;
+  }
+  ttfReady_ = true;
+}
+
+FontLibrary::~FontLibrary() {
+  for (auto& f : fonts_) TTF_CloseFont(f.font);
+  if (ttfReady_) TTF_Quit();
+}
+
+TTF_Font* FontLibrary::Font(float size, bool bold) {
+  if (!ttfReady_) return nullptr;
+  int pixels = std::clamp(static_cast<int>(std::lround(size)), 1, 512);
+  for (auto it = fonts_.begin(); it != fonts_.end(); ++it)
+    if (it->pixels == pixels && it->bold == bold) {
+      fonts_.splice(fonts_.begin(), fonts_, it);
+      return it->font;
+    }
+  const std::string& path = bold ? boldPath_ : regularPath_;
+  TTF_Font* font = TTF_OpenFont(path.c_str(), pixels);
+  if (!font) {
+    if (!warned_) Log::Warning("RENDER: cannot open font '{}': {}", path, TTF_GetError());
+    warned_ = true;
+    return nullptr;
+  }
+  fonts_.push_front({pixels, bold, font});
+  if (fonts_.size() > kMaxOpenFonts) {
+    TTF_CloseFont(fonts_.back().font);
+    fonts_.pop_back();
+  }
+  return font;
+}
+
+float FontLibrary::LineWidth(TTF_Font* font, const std::string& line) {
+  int w = 0, h = 0;
+  if (line.empty() || TTF_SizeUTF8(font, line.c_str(), &w, &h) != 0) return 0;
+  return static_cast<float>(w);
+}
+
+TextLayout FontLibrary::Layout(std::string_view utf8, float size, bool bold, float wrapWidth) {
+  TextLayout out;
+  TTF_Font* font = Font(size, bold);
+  if (!font) return out;
+  out.lineHeight = static_cast<float>(TTF_FontLineSkip(font));
+  auto addLine = [&](std::string line) {
+    out.widths.push_back(LineWidth(font, line));
+    out.lines.push_back(std::move(line));
+  };
+  std::size_t start = 0;
+  while (start <= utf8.size()) {
+    std::size_t nl = utf8.find('\n', start);
+    std::string_view para = utf8.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
+    if (wrapWidth <= 0) {
+      addLine(std::string(para));
+    } else {
+      // Greedy: add words while the line fits; a word wider than the box gets a line of its own.
+      std::string line;
+      std::size_t pos = 0;
+      bool any = false;
+      while (pos <= para.size()) {
+        std::size_t sp = para.find(' ', pos);
+        std::string_view word = para.substr(pos, sp == std::string_view::npos ? std::string_view::npos : sp - pos);
+        std::string candidate = any ? line + " " + std::string(word) : std::string(word);
+        if (any && LineWidth(font, candidate) > wrapWidth) {
+          addLine(line);
+          line = std::string(word);
+        } else {
+          line = std::move(candidate);
+        }
+        any = true;
+        if (sp == std::string_view::npos) break;
+        pos = sp + 1;
+      }
+      addLine(line);
+    }
+    if (nl == std::string_view::npos) break;
+    start = nl + 1;
+  }
+  float width = 0;
+  for (float w : out.widths) width = std::max(width, w);
+  out.size = {width, out.lineHeight * out.lines.size()};
+  return out;
+}
+
+bool FontLibrary::RenderLine(const std::string& line, float size, bool bold, int& width, int& height,
+                             std::vector<uint8_t>& rgba) {
+  TTF_Font* font = Font(size, bold);
+  if (!font || line.empty()) return false;
+  SDL_Surface* s = TTF_RenderUTF8_Blended(font, line.c_str(), SDL_Color{255, 255, 255, 255});
+  if (!s) return false;
+  SDL_Surface* argb = s->format->format == SDL_PIXELFORMAT_ARGB8888 ? s : SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+  if (!argb) {
+    SDL_FreeSurface(s);
+    return false;
+  }
+  width = argb->w;
+  height = argb->h;
+  rgba.assign(static_cast<std::size_t>(width) * height * 4, 255);
+  SDL_LockSurface(argb);
+  for (int y = 0; y < height; ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) + y * argb->pitch);
+    uint8_t* dst = rgba.data() + static_cast<std::size_t>(height - 1 - y) * width * 4;
+    for (int x = 0; x < width; ++x) dst[x * 4 + 3] = static_cast<uint8_t>(row[x] >> 24);
+  }
+  SDL_UnlockSurface(argb);
+  if (argb != s) SDL_FreeSurface(argb);
+  SDL_FreeSurface(s);
+  return true;
+}
+
+}  // namespace engine::render

@@ -1,0 +1,38 @@
+#pragma once
+#include <epoxy/gl.h>
+
+#include <string>
+#include <unordered_map>
+
+#include "engine/Math.h"
+
+namespace engine::render {
+
+/// A linked vertex + fragment program with cached uniform locations.
+class GlProgram {
+ public:
+  GlProgram() = default;
+  GlProgram(const GlProgram&) = delete;
+  GlProgram& operator=(const GlProgram&) = delete;
+
+  /// Compiles and links; false after one "RENDER: " error line with the driver's log.
+  /// The GL name belongs to the device that deletes it with its context (GlDevice).
+  bool Build(const char* name, const char* vertexSource, const char* fragmentSource);
+  void Use() const { glUseProgram(program_); }
+  bool valid() const { return program_ != 0; }
+  GLuint name() const { return program_; }
+
+  GLint Location(const char* uniform);
+  void Set(const char* uniform, int v) { glUniform1i(Location(uniform), v); }
+  void Set(const char* uniform, float v) { glUniform1f(Location(uniform), v); }
+  void Set(const char* uniform, const Vec2& v) { glUniform2f(Location(uniform), v.x, v.y); }
+  void Set(const char* uniform, const Vec3& v) { glUniform3f(Location(uniform), v.x, v.y, v.z); }
+  void Set(const char* uniform, const Vec4& v) { glUniform4f(Location(uniform), v.x, v.y, v.z, v.w); }
+  void Set(const char* uniform, const Mat4& m);
+
+ private:
+  GLuint program_ = 0;
+  std::unordered_map<std::string, GLint> locations_;
+};
+
+}  // namespace engine::render

@@ -1,0 +1,149 @@
+#include "render/ParticlePass.h"
+
+#include <algorithm>
+#include <cstddef>
+
+namespace engine::render {
+
+namespace {
+
+const char* kVertex = R"(#version 330 core
+layout(location = 0) in vec2 aCorner;
+layout(location = 1) in vec4 iPositionSize;
+layout(location = 2) in vec4 iColor;
+layout(location = 3) in float iRotation;
+uniform mat4 uViewProjection;
+uniform vec3 uCameraRight;
+uniform vec3 uCameraUp;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+  float a = radians(iRotation);
+  vec2 c = mat2(cos(a), sin(a), -sin(a), cos(a)) * aCorner * iPositionSize.w;
+  vec3 world = iPositionSize.xyz + uCameraRight * c.x + uCameraUp * c.y;
+  vUv = aCorner + 0.5;
+  vColor = iColor;
+  gl_Position = uViewProjection * vec4(world, 1.0);
+}
+)";
+
+const char* kFragment = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+uniform float uSoftDisc;
+out vec4 fragColor;
+void main() {
+  vec4 c = texture(uTexture, vUv) * vColor;
+  // Without a texture a particle is a round blob with a soft rim.
+  float r = length(vUv - 0.5) * 2.0;
+  c.a *= mix(1.0, 1.0 - smoothstep(0.55, 1.0, r), uSoftDisc);
+  if (c.a <= 0.002) discard;
+  fragColor = c;
+}
+)";
+
+}  // namespace
+
+ParticlePass::ParticlePass(GlDevice& device, GpuTextureCache& textures) : device_(device), textures_(textures) {}
+
+bool ParticlePass::Init() {
+  if (!program_.Build("particle", kVertex, kFragment)) return false;
+  device_.TrackProgram(program_.name());
+  program_.Use();
+  program_.Set("uTexture", 0);
+  vertexArray_ = device_.NewVertexArray();
+  quadBuffer_ = device_.NewBuffer();
+  instanceBuffer_ = device_.NewBuffer();
+  const float corners[] = {-0.5f, -0.5f, 0.5f, -0.5f, 0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, -0.5f, 0.5f};
+  glBindVertexArray(vertexArray_);
+  glBindBuffer(GL_ARRAY_BUFFER, quadBuffer_);
+  glBufferData(GL_ARRAY_BUFFER, sizeof(corners), corners, GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+  for (GLuint a = 1; a <= 3; ++a) {
+    glEnableVertexAttribArray(a);
+    glVertexAttribDivisor(a, 1);
+  }
+  glBindVertexArray(0);
+  return true;
+}
+
+void ParticlePass::Draw(const SceneContents& scene, const FrameView& view, TextureLibrary& library,
+                        RenderStats& stats) {
+  struct Batch {
+    const ParticleBatch* batch;
+    float depth;
+    int first = 0;
+    int count = 0;
+  };
+  std::vector<Batch> batches;
+  for (ParticleRenderer* p : scene.particles) {
+    if (p->batch.particles.empty()) continue;
+    Vec3 sum(0);
+    for (const Particle& q : p->batch.particles) sum += q.position;
+    Vec3 centre = sum / static_cast<float>(p->batch.particles.size());
+    batches.push_back({&p->batch, glm::dot(centre - view.position, view.forward)});
+  }
+  if (batches.empty()) return;
+  std::stable_sort(batches.begin(), batches.end(), [](const Batch& a, const Batch& b) { return a.depth > b.depth; });
+
+  uploads_.clear();
+  std::vector<std::pair<float, int>> order;
+  for (Batch& b : batches) {
+    b.first = static_cast<int>(uploads_.size());
+    const auto& ps = b.batch->particles;
+    order.clear();
+    for (int i = 0; i < static_cast<int>(ps.size()); ++i)
+      order.push_back({glm::dot(ps[i].position - view.position, view.forward), i});
+    if (b.batch->blend == ParticleBlend::Alpha)
+      std::stable_sort(order.begin(), order.end(), [](auto& x, auto& y) { return x.first > y.first; });
+    for (auto& [depth, i] : order) {
+      const Particle& q = ps[i];
+      if (q.size <= 0 || q.color.a <= 0) continue;
+      uploads_.push_back({Vec4(q.position, q.size), q.color.ToVec4(), q.rotation});
+    }
+    b.count = static_cast<int>(uploads_.size()) - b.first;
+  }
+  if (uploads_.empty()) return;
+
+  glBindVertexArray(vertexArray_);
+  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+  std::size_t bytes = uploads_.size() * sizeof(GpuParticle);
+  if (bytes > capacity_) capacity_ = std::max(bytes, capacity_ * 2);
+  glBufferData(GL_ARRAY_BUFFER, capacity_, nullptr, GL_STREAM_DRAW);
+  glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, uploads_.data());
+
+  program_.Use();
+  program_.Set("uViewProjection", view.viewProjection);
+  program_.Set("uCameraRight", view.right);
+  program_.Set("uCameraUp", view.up);
+  glEnable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glActiveTexture(GL_TEXTURE0);
+  const GLsizei stride = sizeof(GpuParticle);
+  for (const Batch& b : batches) {
+    if (b.count == 0) continue;
+    auto at = [&](std::size_t member) { return reinterpret_cast<const void*>(b.first * sizeof(GpuParticle) + member); };
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(GpuParticle, positionSize)));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(GpuParticle, color)));
+    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, at(offsetof(GpuParticle, rotation)));
+    Texture* tex = b.batch->texture.empty() ? nullptr : library.Find(b.batch->texture);
+    glBindTexture(GL_TEXTURE_2D, textures_.Get(tex));
+    program_.Set("uSoftDisc", tex ? 0.0f : 1.0f);
+    if (b.batch->blend == ParticleBlend::Additive)
+      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+    else
+      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDrawArraysInstanced(GL_TRIANGLES, 0, 6, b.count);
+    ++stats.drawCalls;
+    stats.particlesDrawn += b.count;
+  }
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glBindVertexArray(0);
+}
+
+}  // namespace engine::render

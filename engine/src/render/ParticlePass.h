@@ -1,0 +1,39 @@
+#pragma once
+#include <epoxy/gl.h>
+
+#include <vector>
+
+#include "engine/ParticleRenderer.h"
+#include "engine/Renderer.h"
+#include "render/FrameView.h"
+#include "render/GlDevice.h"
+#include "render/GlProgram.h"
+#include "render/GpuTextureCache.h"
+
+namespace engine::render {
+
+/// Camera-facing particle quads, drawn after the see-through meshes: one instanced draw
+/// per effect, effects and alpha-blended particles back to front.
+class ParticlePass {
+ public:
+  ParticlePass(GlDevice& device, GpuTextureCache& textures);
+  bool Init();
+  void Draw(const SceneContents& scene, const FrameView& view, TextureLibrary& library, RenderStats& stats);
+
+ private:
+  struct GpuParticle {
+    Vec4 positionSize;
+    Vec4 color;
+    float rotation;
+  };
+  GlDevice& device_;
+  GpuTextureCache& textures_;
+  GlProgram program_;
+  GLuint vertexArray_ = 0;
+  GLuint quadBuffer_ = 0;
+  GLuint instanceBuffer_ = 0;
+  std::size_t capacity_ = 0;
+  std::vector<GpuParticle> uploads_;
+};
+
+}  // namespace engine::render

@@ -1,0 +1,197 @@
+#include "render/PrimitiveMeshBuilder.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace engine::render {
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+constexpr int kSegments = 32;
+
+uint32_t AddVertex(MeshData& m, Vec3 p, Vec3 n, Vec2 uv) {
+  m.vertices.push_back({p, glm::normalize(n), uv});
+  return static_cast<uint32_t>(m.vertices.size() - 1);
+}
+
+// Orders the triangle so that it faces the way its vertex normals point; the generators
+// below then only have to get positions and normals right.
+void AddTriangle(MeshData& m, uint32_t a, uint32_t b, uint32_t c) {
+  const auto& va = m.vertices[a];
+  const auto& vb = m.vertices[b];
+  const auto& vc = m.vertices[c];
+  Vec3 face = glm::cross(vb.position - va.position, vc.position - va.position);
+  if (glm::dot(face, face) < 1e-14f) return;  // degenerate (pole or apex fans)
+  if (glm::dot(face, va.normal + vb.normal + vc.normal) < 0) std::swap(b, c);
+  m.indices.insert(m.indices.end(), {a, b, c});
+}
+
+// A rows x cols grid of vertices, row-major, stitched into quads.
+void StitchGrid(MeshData& m, uint32_t first, int rows, int cols) {
+  for (int r = 0; r + 1 < rows; ++r)
+    for (int c = 0; c + 1 < cols; ++c) {
+      uint32_t i0 = first + r * cols + c, i1 = i0 + 1, i2 = i0 + cols, i3 = i2 + 1;
+      AddTriangle(m, i0, i1, i3);
+      AddTriangle(m, i0, i3, i2);
+    }
+}
+
+// Face axes of a cube: normal, u axis, v axis.
+constexpr std::array<std::array<Vec3, 3>, 6> kFaces{{
+    {{{1, 0, 0}, {0, 0, -1}, {0, 1, 0}}},
+    {{{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}}},
+    {{{0, 1, 0}, {1, 0, 0}, {0, 0, -1}}},
+    {{{0, -1, 0}, {1, 0, 0}, {0, 0, 1}}},
+    {{{0, 0, 1}, {1, 0, 0}, {0, 1, 0}}},
+    {{{0, 0, -1}, {-1, 0, 0}, {0, 1, 0}}},
+}};
+
+MeshData Cube() {
+  MeshData m;
+  for (const auto& f : kFaces) {
+    uint32_t first = static_cast<uint32_t>(m.vertices.size());
+    for (int v = 0; v < 2; ++v)
+      for (int u = 0; u < 2; ++u) {
+        Vec3 p = 0.5f * f[0] + (u - 0.5f) * f[1] + (v - 0.5f) * f[2];
+        AddVertex(m, p, f[0], {float(u), float(v)});
+      }
+    StitchGrid(m, first, 2, 2);
+  }
+  return m;
+}
+
+// Each face is a grid whose outer rows are pushed onto quarter-circle arcs around an inner
+// box; neighbouring faces meet on the 45 degree line with identical positions and normals.
+MeshData RoundedBox() {
+  constexpr int kArcSteps = 4;
+  const float r = kRoundedBoxRadius, h = 0.5f - r;
+  std::vector<float> coords;
+  for (int i = kArcSteps; i >= 0; --i) coords.push_back(-h - r * std::tan(kPi / 4 * i / kArcSteps));
+  for (int i = 0; i <= kArcSteps; ++i) coords.push_back(h + r * std::tan(kPi / 4 * i / kArcSteps));
+  const int n = static_cast<int>(coords.size());
+  MeshData m;
+  for (const auto& f : kFaces) {
+    uint32_t first = static_cast<uint32_t>(m.vertices.size());
+    for (int v = 0; v < n; ++v)
+      for (int u = 0; u < n; ++u) {
+        Vec3 p = 0.5f * f[0] + coords[u] * f[1] + coords[v] * f[2];
+        Vec3 inner = glm::clamp(p, Vec3(-h), Vec3(h));
+        Vec3 dir = glm::normalize(p - inner);
+        AddVertex(m, inner + r * dir, dir, {coords[u] + 0.5f, coords[v] + 0.5f});
+      }
+    StitchGrid(m, first, n, n);
+  }
+  return m;
+}
+
+// A surface of revolution around y: profile points (radius, y) with their 2D normals.
+struct ProfilePoint {
+  float radius, y;
+  Vec2 normal;  // (outward, up)
+  float v;
+};
+
+void Revolve(MeshData& m, const std::vector<ProfilePoint>& profile) {
+  uint32_t first = static_cast<uint32_t>(m.vertices.size());
+  for (const auto& p : profile)
+    for (int s = 0; s <= kSegments; ++s) {
+      float a = 2 * kPi * s / kSegments;
+      Vec3 radial{std::sin(a), 0, std::cos(a)};
+      Vec3 n = radial * p.normal.x + Vec3(0, p.normal.y, 0);
+      AddVertex(m, radial * p.radius + Vec3(0, p.y, 0), n, {float(s) / kSegments, p.v});
+    }
+  StitchGrid(m, first, static_cast<int>(profile.size()), kSegments + 1);
+}
+
+void Cap(MeshData& m, float y, float radius, float facing) {
+  uint32_t centre = AddVertex(m, {0, y, 0}, {0, facing, 0}, {0.5f, 0.5f});
+  uint32_t first = static_cast<uint32_t>(m.vertices.size());
+  for (int s = 0; s <= kSegments; ++s) {
+    float a = 2 * kPi * s / kSegments;
+    AddVertex(m, {std::sin(a) * radius, y, std::cos(a) * radius}, {0, facing, 0},
+              {0.5f + 0.5f * std::sin(a), 0.5f + 0.5f * std::cos(a)});
+  }
+  for (int s = 0; s < kSegments; ++s) AddTriangle(m, centre, first + s, first + s + 1);
+}
+
+// Rings of a hemisphere (or a whole sphere) of the given radius centred at centreY.
+void SphereRings(std::vector<ProfilePoint>& out, float radius, float centreY, float fromAngle,
+                 float toAngle, int steps, float v0, float v1) {
+  for (int i = 0; i <= steps; ++i) {
+    float t = float(i) / steps;
+    float a = fromAngle + (toAngle - fromAngle) * t;  // angle from the +y pole
+    Vec2 n{std::sin(a), std::cos(a)};
+    out.push_back({radius * n.x, centreY + radius * n.y, n, v0 + (v1 - v0) * t});
+  }
+}
+
+MeshData Sphere() {
+  std::vector<ProfilePoint> profile;
+  SphereRings(profile, 0.5f, 0, 0, kPi, kSegments / 2, 1, 0);
+  MeshData m;
+  Revolve(m, profile);
+  return m;
+}
+
+MeshData Cylinder() {
+  MeshData m;
+  Revolve(m, {{0.5f, 1, {1, 0}, 1}, {0.5f, -1, {1, 0}, 0}});
+  Cap(m, 1, 0.5f, 1);
+  Cap(m, -1, 0.5f, -1);
+  return m;
+}
+
+MeshData Capsule() {
+  std::vector<ProfilePoint> profile;
+  SphereRings(profile, 0.5f, 0.5f, 0, kPi / 2, kSegments / 4, 1, 0.75f);
+  SphereRings(profile, 0.5f, -0.5f, kPi / 2, kPi, kSegments / 4, 0.25f, 0);
+  MeshData m;
+  Revolve(m, profile);
+  return m;
+}
+
+MeshData Cone() {
+  // Slope normal of a side going from radius 0.5 at y = -1 to the apex at y = 1.
+  Vec2 n = glm::normalize(Vec2(2.0f, 0.5f));
+  MeshData m;
+  Revolve(m, {{0, 1, n, 1}, {0.5f, -1, n, 0}});
+  Cap(m, -1, 0.5f, -1);
+  return m;
+}
+
+MeshData Plane() {
+  MeshData m;
+  for (int v = 0; v < 2; ++v)
+    for (int u = 0; u < 2; ++u) AddVertex(m, {(u - 0.5f) * 10, 0, (v - 0.5f) * 10}, {0, 1, 0}, {float(u), float(v)});
+  StitchGrid(m, 0, 2, 2);
+  return m;
+}
+
+MeshData Quad() {
+  MeshData m;
+  for (int v = 0; v < 2; ++v)
+    for (int u = 0; u < 2; ++u) AddVertex(m, {u - 0.5f, v - 0.5f, 0}, {0, 0, -1}, {float(u), float(v)});
+  StitchGrid(m, 0, 2, 2);
+  return m;
+}
+
+}  // namespace
+
+MeshData BuildPrimitiveMesh(PrimitiveMesh shape) {
+  switch (shape) {
+    case PrimitiveMesh::None: return {};
+    case PrimitiveMesh::Cube: return Cube();
+    case PrimitiveMesh::RoundedBox: return RoundedBox();
+    case PrimitiveMesh::Sphere: return Sphere();
+    case PrimitiveMesh::Cylinder: return Cylinder();
+    case PrimitiveMesh::Capsule: return Capsule();
+    case PrimitiveMesh::Cone: return Cone();
+    case PrimitiveMesh::Plane: return Plane();
+    case PrimitiveMesh::Quad: return Quad();
+  }
+  return {};
+}
+
+}  // namespace engine::render

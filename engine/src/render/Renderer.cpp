@@ -1,0 +1,210 @@
+#include "engine/Renderer.h"
+
+#include <epoxy/gl.h>
+#include <stb/stb_image_write.h>
+
+#include <chrono>
+
+#include "engine/Camera.h"
+#include "engine/GameObject.h"
+#include "engine/Light.h"
+#include "engine/Log.h"
+#include "render/Draw2DPass.h"
+#include "render/FontLibrary.h"
+#include "render/FrameView.h"
+#include "render/GlDevice.h"
+#include "render/GpuTextureCache.h"
+#include "render/ParticlePass.h"
+#include "render/ScenePass.h"
+
+namespace engine {
+
+// Everything that lives in one GL context, built on the first frame drawn in it.
+struct Renderer::Gpu {
+  render::GlDevice device;
+  render::GpuTextureCache textures{device};
+  render::ScenePass scene{device, textures};
+  render::ParticlePass particles{device, textures};
+  render::Draw2DPass draw2D;
+  render::SceneContents contents;
+
+  explicit Gpu(render::FontLibrary& fonts) : draw2D(device, textures, fonts) {}
+  bool Init() { return scene.Init() && particles.Init() && draw2D.Init(); }
+};
+
+namespace {
+
+int64_t NowNanos() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+Vec3 Rgb(const Color& c) { return {c.r, c.g, c.b}; }
+
+}  // namespace
+
+Renderer::Renderer()
+    : fonts_(std::make_unique<render::FontLibrary>()), draw2D_(std::make_unique<Draw2D>(*fonts_)) {}
+
+Renderer::~Renderer() = default;
+
+void Renderer::ReleaseGpuResources() { gpu_.reset(); }
+
+void Renderer::AddOverlayStat(std::string label, std::function<std::string()> value) {
+  overlayStats_.emplace_back(std::move(label), std::move(value));
+}
+
+void Renderer::OnRender() {
+  int64_t now = NowNanos();
+  if (lastFrameNanos_ != 0) {
+    double ms = (now - lastFrameNanos_) * 1e-6;
+    stats_.frameMilliseconds = stats_.frameMilliseconds == 0 ? ms : stats_.frameMilliseconds * 0.9 + ms * 0.1;
+  }
+  lastFrameNanos_ = now;
+  if (Engine* e = Engine::Current(); e && e->input().GetKeyDown(Key::F3)) debugOverlay_ = !debugOverlay_;
+  int w = Screen::width(), h = Screen::height();
+  if (!Render(w, h)) return;
+  if (!screenshotPath_.empty()) {
+    SaveScreenshot(screenshotPath_, w, h);
+    screenshotPath_.clear();
+  }
+}
+
+void Renderer::OnFrameEnd() { draw2D_->Clear(); }
+
+bool Renderer::Render(int width, int height) {
+  if (!render::GlDevice::AnyContextCurrent()) {
+    if (!warnedNoContext_) Log::Warning("RENDER: no GL context is current; nothing is drawn");
+    warnedNoContext_ = true;
+    return false;
+  }
+  if (gpu_ && !gpu_->device.IsCurrent()) gpu_.reset();  // another context: start over in it
+  if (!gpu_) {
+    gpu_ = std::make_unique<Gpu>(*fonts_);
+    if (!gpu_->Init()) {
+      Log::Error("RENDER: cannot build the GL programs on {}; nothing is drawn",
+                 reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+      gpu_.reset();
+      return false;
+    }
+    Log::Info("RENDER: {} on {}", reinterpret_cast<const char*>(glGetString(GL_VERSION)),
+              reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+  }
+  width = std::max(width, 1);
+  height = std::max(height, 1);
+  GLint target = 0;
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
+  double frameMs = stats_.frameMilliseconds;
+  stats_ = {};
+  stats_.frameMilliseconds = frameMs;
+
+  Camera* camera = Camera::main();
+  Color bg = camera ? camera->backgroundColor : Color::Black();
+  if (bg.a <= 0) bg = Color::Clear();
+  glViewport(0, 0, width, height);
+  glDisable(GL_SCISSOR_TEST);
+  glDepthMask(GL_TRUE);
+  glClearColor(bg.r, bg.g, bg.b, bg.a);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+  Engine* engine = Engine::Current();
+  if (camera && engine) {
+    warnedNoCamera_ = false;
+    render::FrameView view;
+    view.aspect = static_cast<float>(width) / static_cast<float>(height);
+    view.view = camera->viewMatrix();
+    view.projection = camera->projectionMatrix(view.aspect);
+    view.viewProjection = view.projection * view.view;
+    view.position = camera->transform()->position();
+    view.forward = camera->transform()->forward();
+    view.right = camera->transform()->right();
+    view.up = camera->transform()->up();
+    view.fieldOfView = camera->fieldOfView;
+    view.nearClip = camera->nearClip;
+    view.farClip = camera->farClip;
+
+    gpu_->contents.Gather(engine->world());
+    render::FrameLight light;
+    if (Light* l = gpu_->contents.light) {
+      light.direction = l->transform()->forward();
+      light.color = Rgb(l->color) * l->intensity;
+      light.shadowStrength = l->shadowStrength;
+    } else {
+      light.direction = lighting_.lightDirection;
+      light.color = Rgb(lighting_.lightColor) * lighting_.lightIntensity;
+      light.shadowStrength = lighting_.shadowStrength;
+    }
+    gpu_->scene.Draw(gpu_->contents, view, light, lighting_, textures_, target, width, height, stats_);
+    gpu_->particles.Draw(gpu_->contents, view, textures_, stats_);
+  } else if (!warnedNoCamera_) {
+    Log::Warning("RENDER: no main camera (an enabled Camera on an object tagged \"MainCamera\"); only 2D is drawn");
+    warnedNoCamera_ = true;
+  }
+
+  if (debugOverlay_) DrawOverlay(width, height);
+  gpu_->draw2D.Draw(*draw2D_, textures_, width, height, stats_);
+  gpu_->draw2D.EndFrame();
+  gpu_->textures.Purge();
+  glBindFramebuffer(GL_FRAMEBUFFER, target);
+  return true;
+}
+
+void Renderer::DrawOverlay(int width, int height) {
+  std::vector<std::string> lines;
+  double ms = stats_.frameMilliseconds;
+  lines.push_back(fmt::format("frame {:.1f} ms ({:.0f} fps)", ms, ms > 0 ? 1000.0 / ms : 0.0));
+  if (Engine* e = Engine::Current()) lines.push_back(fmt::format("objects {}", e->world().objectCount()));
+  for (auto& [label, value] : overlayStats_) lines.push_back(fmt::format("{} {}", label, value ? value() : ""));
+  // The 2D list's own calls are not known yet: count the 3D ones and the overlay's.
+  lines.push_back(fmt::format("draw calls {} + 2D", stats_.drawCalls));
+  lines.push_back(fmt::format("meshes {} / shadow casters {} / particles {}", stats_.meshesDrawn,
+                              stats_.shadowCasters, stats_.particlesDrawn));
+  const float size = std::max(14.0f, height / 60.0f), pad = size * 0.5f, lineH = size * 1.3f;
+  Rect2D panel{pad, height - pad - lineH * lines.size() - pad * 2, std::min(width - 2 * pad, size * 19), lineH * lines.size() + pad * 2};
+  Draw2D& d = *draw2D_;
+  d.Rect(panel, Color(0, 0, 0, 0.55f), pad);
+  TextStyle style;
+  style.size = size;
+  style.align = TextAlign::Left;
+  style.wrap = false;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    Rect2D row{panel.x + pad, panel.yMax() - pad - lineH * (i + 1), panel.width - 2 * pad, lineH};
+    d.Text(row, lines[i], style);
+  }
+}
+
+std::vector<uint8_t> Renderer::ReadPixels(int width, int height) const {
+  std::vector<uint8_t> rgba(static_cast<std::size_t>(std::max(width, 0)) * std::max(height, 0) * 4);
+  if (rgba.empty() || !render::GlDevice::AnyContextCurrent()) return rgba;
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  // GL's first row is the bottom one.
+  std::size_t stride = static_cast<std::size_t>(width) * 4;
+  std::vector<uint8_t> row(stride);
+  for (int y = 0; y < height / 2; ++y) {
+    uint8_t* a = rgba.data() + y * stride;
+    uint8_t* b = rgba.data() + (height - 1 - y) * stride;
+    std::copy(a, a + stride, row.data());
+    std::copy(b, b + stride, a);
+    std::copy(row.data(), row.data() + stride, b);
+  }
+  return rgba;
+}
+
+bool Renderer::SaveScreenshot(const std::string& path, int width, int height) const {
+  if (!render::GlDevice::AnyContextCurrent()) {
+    Log::Error("RENDER: screenshot '{}' not written: no GL context is current", path);
+    return false;
+  }
+  std::vector<uint8_t> rgba = ReadPixels(width, height);
+  // The picture as the screen shows it: a transparent clear colour is black there.
+  for (std::size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+  if (!stbi_write_png(path.c_str(), width, height, 4, rgba.data(), width * 4)) {
+    Log::Error("RENDER: screenshot '{}' not written ({} x {}): cannot write the file", path, width, height);
+    return false;
+  }
+  Log::Info("RENDER: screenshot written to '{}' ({} x {})", path, width, height);
+  return true;
+}
+
+}  // namespace engine
