@@ -10,5 +10,7 @@ class Registry;
 
 /// Core components: MeshFilter, Camera, and the enums they use.
 void RegisterCoreTypes(Registry& r);
+/// Animator, Animation (clip animation), ParticleSystem, VirtualCamera, CameraBrain and their enums and records.
+void RegisterAnimTypes(Registry& r);
 
 }  // namespace engine

@@ -28,6 +28,7 @@ void RegisterEngineTypes() {
   static const bool kDone = [] {
     Registry& r = Registry::Instance();
     RegisterCoreTypes(r);
+    RegisterAnimTypes(r);
     return true;
   }();
   (void)kDone;

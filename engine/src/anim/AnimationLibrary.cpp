@@ -1,0 +1,109 @@
+#include "engine/AnimationLibrary.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "anim/AnimJson.h"
+
+namespace engine {
+
+AnimationLibrary::AnimationLibrary() : dataDir_(SMASHROOM_SOURCE_DATA_DIR) {}
+AnimationLibrary::~AnimationLibrary() = default;
+
+AnimationLibrary& AnimationLibrary::Current() { return Engine::Current()->System<AnimationLibrary>(); }
+
+AnimationClip* AnimationLibrary::Clip(std::string_view name) {
+  if (name.empty()) return nullptr;
+  auto it = clips_.find(std::string(name));
+  if (it != clips_.end()) return it->second.get();
+  if (!LoadFile(name, Kind::Clip)) return nullptr;
+  it = clips_.find(std::string(name));
+  return it == clips_.end() ? nullptr : it->second.get();
+}
+
+AnimatorController* AnimationLibrary::Controller(std::string_view name) {
+  if (name.empty()) return nullptr;
+  auto it = controllers_.find(std::string(name));
+  if (it != controllers_.end()) return it->second.get();
+  if (!LoadFile(name, Kind::Controller)) return nullptr;
+  it = controllers_.find(std::string(name));
+  return it == controllers_.end() ? nullptr : it->second.get();
+}
+
+const NoiseProfile* AnimationLibrary::Noise(std::string_view name) {
+  if (name.empty()) return &NoiseProfile::Default();
+  auto it = noises_.find(std::string(name));
+  if (it != noises_.end()) return it->second.get();
+  if (LoadFile(name, Kind::Noise)) {
+    it = noises_.find(std::string(name));
+    if (it != noises_.end()) return it->second.get();
+  }
+  return name == "Default" ? &NoiseProfile::Default() : nullptr;
+}
+
+AnimationClip* AnimationLibrary::AddClip(std::unique_ptr<AnimationClip> clip) {
+  if (!clip) return nullptr;
+  auto& slot = clips_[clip->name()];
+  slot = std::move(clip);
+  return slot.get();
+}
+
+AnimatorController* AnimationLibrary::AddController(std::unique_ptr<AnimatorController> controller) {
+  if (!controller) return nullptr;
+  auto& slot = controllers_[controller->name()];
+  slot = std::move(controller);
+  return slot.get();
+}
+
+bool AnimationLibrary::AddFromJson(const std::string& name, std::string_view text) {
+  return AddParsed(name, text, name);
+}
+
+bool AnimationLibrary::AddParsed(const std::string& name, std::string_view text, const std::string& source) {
+  auto j = animjson::Parse(text, source);
+  if (!j) return false;
+  if (j->contains("noise")) {
+    auto noise = NoiseProfile::FromJson(text, source);
+    if (!noise) return false;
+    noise->name = name;
+    noises_[name] = std::move(noise);
+  } else if (j->contains("states")) {
+    std::vector<std::unique_ptr<AnimationClip>> inlineClips;
+    auto controller = AnimatorController::FromJson(text, name, source, inlineClips);
+    if (!controller) return false;
+    for (auto& c : inlineClips) AddClip(std::move(c));
+    AddController(std::move(controller));
+  } else {
+    auto clip = AnimationClip::FromJson(text, source);
+    if (!clip) return false;
+    clip->SetName(name);
+    AddClip(std::move(clip));
+  }
+  return true;
+}
+
+bool AnimationLibrary::LoadFile(std::string_view name, Kind wanted) {
+  std::string key(name);
+  if (tried_.count(key)) return false;
+  tried_[key] = true;
+  std::string path = dataDir_ + "/anim/" + key + ".json";
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    // The built-in noise needs no file.
+    if (!(wanted == Kind::Noise && name == "Default")) Log::Warning("ANIM: {}: no such file", path);
+    return false;
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+  if (!AddParsed(key, text.str(), path)) return false;
+  bool found = wanted == Kind::Clip         ? clips_.count(key) != 0
+               : wanted == Kind::Controller ? controllers_.count(key) != 0
+                                            : noises_.count(key) != 0;
+  if (!found) {
+    static constexpr const char* kKinds[] = {"a clip", "an animator controller (\"states\")", "a noise profile (\"noise\")"};
+    Log::Warning("ANIM: {}: expected {}", path, kKinds[static_cast<int>(wanted)]);
+  }
+  return found;
+}
+
+}  // namespace engine
