@@ -126,6 +126,8 @@ class RefValueType : public ValueType {
   virtual bool Accepts(const Object* object) const = 0;
   /// Stores `object` (null empties the handle); the caller checked Accepts.
   virtual void Set(void* ref, Object* object) const = 0;
+  /// Stores a raw id (the loaders' placeholders for references not yet resolved).
+  virtual void SetId(void* ref, ObjectId id) const = 0;
   bool HoldsSceneRefs() const override { return kind() != ValueKind::AssetRef; }
 
  private:
@@ -194,6 +196,11 @@ class RefOf : public Basic<Ref<T>, RefValueType> {
   ObjectId Id(const void* r) const override { return static_cast<const Ref<T>*>(r)->id(); }
   bool Accepts(const Object* o) const override { return o && dynamic_cast<const T*>(o) != nullptr; }
   void Set(void* r, Object* o) const override { *static_cast<Ref<T>*>(r) = Ref<T>(o ? dynamic_cast<T*>(o) : nullptr); }
+  void SetId(void* r, ObjectId id) const override {
+    // Ref<T> holds nothing but its id, so the two are pointer-interconvertible.
+    static_assert(std::is_standard_layout_v<Ref<T>> && sizeof(Ref<T>) == sizeof(ObjectId));
+    *reinterpret_cast<ObjectId*>(r) = id;
+  }
 };
 
 template <class T>

@@ -1,0 +1,121 @@
+#pragma once
+// The asset database: templates, materials, audio clips and data assets, read from the
+// data folder on first request and owned here for the life of the engine.
+//
+//   auto* stages = engine::Assets::Load<StageDataObject>("StageDatasObject");  // data/StageDatasObject.json
+//   engine::Template* box = engine::Assets::Find<engine::Template>("Box");      // data/templates/Box.json
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/AudioClip.h"
+#include "engine/DataAsset.h"
+#include "engine/Engine.h"
+#include "engine/Material.h"
+#include "engine/Object.h"
+#include "engine/Template.h"
+
+namespace engine {
+
+class TypeInfo;
+
+/// One engine's assets. Lookups never throw: a missing or broken asset gives null
+/// (and one "DATA: " log line from whoever needed it).
+class AssetDatabase : public EngineSystem {
+ public:
+  AssetDatabase();
+  ~AssetDatabase() override;
+
+  /// The data folder (default: the source tree's data/). Reads the project settings
+  /// (layers, tags, collision matrix) of <root>/project.json when there is one.
+  /// Assets already loaded stay.
+  void SetRoot(std::string dir);
+  const std::string& root() const { return root_; }
+  /// <root>/<relative>.
+  std::string PathOf(std::string_view relative) const;
+
+  /// An asset of kind T by name: Template, Material, AudioClip, a registered DataAsset
+  /// type, or Object for any kind. Loaded assets first, then the kind's file.
+  template <class T>
+  T* Find(std::string_view name) {
+    return dynamic_cast<T*>(Find(typeid(T), name));
+  }
+  Object* Find(std::type_index kind, std::string_view name);
+
+  /// A data asset by path: the asset of that name, or <root>/<path>.json read as a T.
+  template <class T>
+  T* Load(std::string_view path) {
+    static_assert(std::is_base_of_v<DataAsset, T>, "Load reads data assets; use Find for other kinds");
+    return dynamic_cast<T*>(LoadDataAsset(typeid(T), path));
+  }
+  DataAsset* LoadDataAsset(std::type_index type, std::string_view path);
+
+  /// A new template with an empty prototype root, for templates built in code.
+  Template* CreateTemplate(std::string name);
+  /// A template from inline JSON text (same form as a template file); null when malformed.
+  Template* AddTemplateJson(std::string name, std::string_view json, std::string_view source = "<inline>");
+  /// A data asset from inline JSON text ({"type": ..., "fields": {...}}); null when malformed.
+  DataAsset* AddDataAssetJson(std::string name, std::string_view json, std::string_view source = "<inline>");
+  /// Takes ownership of an asset made in code; lookups by its name find it.
+  Object* Add(std::unique_ptr<Object> asset);
+  template <class T>
+  T* Add(std::unique_ptr<T> asset) {
+    return static_cast<T*>(Add(std::unique_ptr<Object>(std::move(asset))));
+  }
+
+  /// Writes a data asset or template back as JSON, to `path` or the file it came from.
+  bool Save(const DataAsset& asset, std::string path = {}) const;
+  bool Save(const Template& asset, std::string path = {}) const;
+  std::string WriteJson(const DataAsset& asset) const;
+  std::string WriteJson(const Template& asset) const;
+
+  /// Name and kind of an asset ("Template", "Material", "AudioClip" or the data type's name).
+  static std::string_view NameOf(const Object* asset);
+  static std::string_view KindOf(const Object* asset);
+  /// True while a template's file is being read (a template cannot contain itself).
+  bool IsLoading(const Template* t) const { return loadingTemplates_.count(t) != 0; }
+  std::size_t assetCount() const { return assets_.size(); }
+
+ private:
+  Object* FindLoaded(std::type_index kind, std::string_view name) const;
+  Object* LoadByName(std::type_index kind, std::string_view name);
+  Template* LoadTemplateFile(std::string name, const std::string& file);
+  Material* LoadMaterialFile(std::string name, const std::string& file);
+  AudioClip* LoadClip(const std::string& name);
+  DataAsset* LoadDataFile(const TypeInfo* type, std::string name, const std::string& file);
+  DataAsset* ReadDataAsset(const TypeInfo* expected, std::string name, std::string_view json,
+                           const std::string& display);
+  Template* ReadTemplate(std::string name, std::string_view json, const std::string& display);
+  void ReadProject();
+  std::string Display(const std::string& file) const;
+  Object* Keep(std::unique_ptr<Object> asset);
+
+  std::string root_;
+  std::vector<std::unique_ptr<Object>> assets_;
+  std::unordered_map<std::string, std::vector<Object*>> byName_;
+  Engine* engine_ = nullptr;  // the engine whose world holds the prototypes
+  std::unordered_set<std::string> missing_;      // "<kind>/<name>" already looked for in vain
+  std::unordered_set<const Template*> loadingTemplates_;  // guards templates that contain themselves
+};
+
+/// Shorthands acting on the current engine's asset database.
+class Assets {
+ public:
+  static AssetDatabase& Database();
+  template <class T>
+  static T* Load(std::string_view path) {
+    return Database().Load<T>(path);
+  }
+  template <class T>
+  static T* Find(std::string_view name) {
+    return Database().Find<T>(name);
+  }
+  static void SetRoot(std::string dir) { Database().SetRoot(std::move(dir)); }
+  static const std::string& root() { return Database().root(); }
+};
+
+}  // namespace engine
