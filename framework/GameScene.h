@@ -1,0 +1,17 @@
+#pragma once
+#include "engine/Routine.h"
+#include "framework/BaseScene.h"
+
+/// Script of the playable scene: starts the game one second after its first frame.
+class GameScene : public BaseScene {
+ public:
+  /// Whether whatever flies off a broken object fades into the plain broken material.
+  bool objectMakeGray = false;
+
+  void Init() override;
+  void Clear() override {}
+  void Start() override;
+
+ private:
+  engine::Routine DelayStart(float sec);
+};

@@ -1,0 +1,54 @@
+#include "framework/Managers.h"
+
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "framework/PoolManager.h"
+#include "framework/ResourceManager.h"
+#include "framework/SoundManager.h"
+
+engine::Ref<Managers> Managers::_instance;
+
+Managers::Managers()
+    : _pool(std::make_unique<PoolManager>()),
+      _resource(std::make_unique<ResourceManager>()),
+      _sound(std::make_unique<SoundManager>()) {}
+
+Managers::~Managers() = default;
+
+Managers* Managers::Instance() {
+  Init();
+  return _instance.Get();
+}
+
+void Managers::Init() {
+  if (_instance) return;
+  engine::Log::Info("<color=purple><< Create Manager >></color>");
+
+  engine::Engine& eng = *engine::Engine::Current();
+  eng.SetTargetFrameRate(60);
+  eng.input().SetMultiTouchEnabled(false);
+
+  engine::GameObject* go = engine::FindObject("@Managers");
+  if (!go) go = engine::CreateObject("@Managers");
+  go->AddComponent<Managers>();
+  go->SetPersistent(true);
+  // Set before the managers initialise, so that they may reach each other through the hub.
+  _instance = go->GetComponent<Managers>();
+
+  Managers& hub = *_instance;
+  hub._pool->Init();
+  hub._sound->Init();
+  // _game->Init() joins here: it only finds scene objects, so it runs before the resources.
+  hub._resource->Init();
+}
+
+void Managers::Clear() {
+  Managers& hub = *Instance();
+  hub._sound->Clear();
+  // _scene->Clear() (the current scene script's Clear) joins here.
+  // _ui->Clear() (popups closed, scene UI forgotten) joins here.
+  hub._pool->Clear();
+  hub._resource->Clear();
+  // _game->Clear() (counters and stage events) joins here.
+}

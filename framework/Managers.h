@@ -1,0 +1,41 @@
+#pragma once
+#include <memory>
+
+#include "engine/Component.h"
+#include "engine/Ref.h"
+
+class PoolManager;
+class ResourceManager;
+class SoundManager;
+
+/// The hub: one component on the persistent "@Managers" object that owns every manager of
+/// the game for the whole run. Whoever asks first creates it; every access after that is one
+/// emptiness test.
+class Managers : public engine::Component {
+ public:
+  /// Constructs the managers in their fixed order.
+  Managers();
+  ~Managers() override;
+
+  static Managers* Instance();
+  static PoolManager& Pool() { return *Instance()->_pool; }
+  static ResourceManager& Resource() { return *Instance()->_resource; }
+  // Scene() joins here, returning the SceneManagerEx.
+  static SoundManager& Sound() { return *Instance()->_sound; }
+  // UI() and Game() join here, returning the UIManager and the GameManager.
+
+  /// Clears the managers before a scene change; the hub and its managers survive it.
+  static void Clear();
+
+ private:
+  static void Init();
+
+  static engine::Ref<Managers> _instance;
+
+  // Declaration order is construction order: pool, resource, scene, sound, UI, game.
+  std::unique_ptr<PoolManager> _pool;
+  std::unique_ptr<ResourceManager> _resource;
+  // _scene (SceneManagerEx) joins here.
+  std::unique_ptr<SoundManager> _sound;
+  // _ui (UIManager), then _game (GameManager), join here.
+};

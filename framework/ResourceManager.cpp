@@ -1,0 +1,43 @@
+#include "framework/ResourceManager.h"
+
+#include "engine/Assets.h"
+#include "engine/Engine.h"
+#include "engine/Instantiate.h"
+#include "engine/Log.h"
+#include "framework/Managers.h"
+#include "framework/PoolManager.h"
+#include "framework/Poolable.h"
+
+void ResourceManager::Init() {
+  storage = engine::Assets::Load<ResourceStorage>("ResourceStorageObject");
+  // Without the storage every lookup misses; each name is reported once, like a name the list lacks.
+  if (!storage) engine::Log::Error("Can't find the asset storage \"ResourceStorageObject\"");
+  // SetRoomMaterials() joins here, with the room-colour materials.
+  engine::Log::Warning("End Init in Resource Manager!!");
+}
+
+engine::Template* ResourceManager::PooledOriginal(const std::string& name) {
+  return Managers::Pool().GetOriginal(name);
+}
+
+void ResourceManager::ReportMissing(const std::string& name) { engine::Log::Error("Can't find {}", name); }
+
+engine::GameObject* ResourceManager::Instantiate(const std::string& name, engine::Transform* parent) {
+  engine::Template* original = Load<engine::Template>(name);
+  if (!original || !original->root()) {
+    engine::Log::Warning("Failed to load prefab : {}", name);
+    return nullptr;
+  }
+  if (original->root()->GetComponent<Poolable>()) return Managers::Pool().Pop(original, parent)->gameObject();
+  // Named exactly as the template, so a copy never carries a suffix.
+  return engine::Instantiate(original, parent, original->name());
+}
+
+void ResourceManager::Destroy(engine::GameObject* go) {
+  if (!go) return;
+  if (Poolable* poolable = go->GetComponent<Poolable>()) {
+    Managers::Pool().Push(poolable);
+    return;
+  }
+  engine::Destroy(go);
+}

@@ -1,0 +1,52 @@
+#pragma once
+#include <string>
+#include <type_traits>
+#include <unordered_map>
+
+#include "engine/GameObject.h"
+#include "engine/Object.h"
+#include "engine/Ref.h"
+#include "engine/Template.h"
+#include "framework/ResourceStorage.h"
+
+/// Every asset of the game by plain name: pooled templates from their pool, everything else
+/// from the asset storage, each name searched there once per run.
+class ResourceManager {
+ public:
+  /// Every name looked up in the storage, misses and wrong kinds included (as empty).
+  std::unordered_map<std::string, engine::Ref<engine::Object>> loadedAssets;
+  engine::Ref<ResourceStorage> storage;
+  // materialPool, isSetMaterial and colorMaterials join here, with the room-colour materials.
+
+  /// Fetches the storage "ResourceStorageObject".
+  void Init();
+
+  /// The asset `name` of kind T (engine::Template for templates), or null.
+  template <class T>
+  T* Load(const std::string& name) {
+    if constexpr (std::is_same_v<T, engine::Template>) {
+      if (engine::Template* pooled = PooledOriginal(name)) return pooled;
+    }
+    auto it = loadedAssets.find(name);
+    if (it != loadedAssets.end()) return dynamic_cast<T*>(it->second.Get());
+    T* value = nullptr;
+    if (ResourceStorage* list = storage.Get())
+      value = list->Load<T>(name);
+    else
+      ReportMissing(name);
+    loadedAssets.emplace(name, value);
+    return value;
+  }
+
+  /// A live copy of the template `name` under `parent` (null: the scene root), from its pool
+  /// when the template is pooled; null when there is no such template.
+  engine::GameObject* Instantiate(const std::string& name, engine::Transform* parent = nullptr);
+  /// Back to its pool when pooled, else destroyed at the end of the frame.
+  void Destroy(engine::GameObject* go);
+  /// The cache, the storage and the colour materials survive scene loads.
+  void Clear() {}
+
+ private:
+  static engine::Template* PooledOriginal(const std::string& name);
+  static void ReportMissing(const std::string& name);
+};

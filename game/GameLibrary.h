@@ -1,0 +1,17 @@
+#pragma once
+
+namespace engine {
+class Registry;
+}
+
+namespace smashroom {
+
+/// Registers every game type (components, records, data assets, enums) with the engine's
+/// registry, so scenes, templates and data assets can name them. Runs once; later calls are free.
+void RegisterGameTypes();
+
+// One registration function per game folder; each folder defines its own and adds one call
+// line to RegisterGameTypes in game/GameLibrary.cpp.
+void RegisterFrameworkTypes(engine::Registry& r);
+
+}  // namespace smashroom
