@@ -21,6 +21,7 @@ struct Time {
   uint64_t frameCount = 0;  // frames begun so far; the running frame's number
   uint64_t fixedStepCount = 0;
   bool inFixedStep = false;
+  bool inAnimateStep = false;  // during step 8; tweens made then first advance in the next frame
 };
 
 /// A subsystem that plugs into the frame at its fixed points. Systems with a lower

@@ -117,7 +117,9 @@ void Engine::RunFrame() {
   // 7. Routines.
   routines_->RunFrameStep();
   // 8. Animation, tweens, particles.
+  time_.inAnimateStep = true;
   ForSystems([&](EngineSystem& s) { s.OnAnimate(time_.deltaTime); });
+  time_.inAnimateStep = false;
   // 9. Late step, cameras.
   world_->RunLateUpdate();
   ForSystems([](EngineSystem& s) { s.OnCameras(); });
