@@ -34,8 +34,9 @@ struct ParticleBurst {
   int count = 10;
 };
 
-/// A live particle. Positions are in the effect's simulation space (see simulationToWorld).
-struct Particle {
+/// A particle being simulated. Positions are in the effect's simulation space (see
+/// simulationToWorld); what is drawn goes to the object's ParticleRenderer each step.
+struct LiveParticle {
   Vec3 position{0, 0, 0};
   float age = 0;
   Vec3 velocity{0, 0, 0};
@@ -49,6 +50,8 @@ struct Particle {
 /// life, gravity, a duration that may loop. Simulated in the frame's animation step (after
 /// animators and tweens) with the game's random source, so seeded runs repeat. Particles
 /// live in storage reserved when the effect plays; nothing is allocated per particle.
+/// Each step refills the batch of the object's ParticleRenderer (added when missing) with
+/// the live particles in world space.
 class ParticleSystem : public Component {
  public:
   float duration = 1;  // seconds of emission per cycle
@@ -86,7 +89,7 @@ class ParticleSystem : public Component {
   /// True while it emits or has live particles.
   bool IsAlive() const { return emitting_ || !particles_.empty(); }
   int particleCount() const { return static_cast<int>(particles_.size()); }
-  const std::vector<Particle>& particles() const { return particles_; }
+  const std::vector<LiveParticle>& particles() const { return particles_; }
   /// Seconds into the current cycle.
   float time() const { return time_; }
   bool reportsStop() const { return stopAction == ParticleStopAction::Callback; }
@@ -106,8 +109,9 @@ class ParticleSystem : public Component {
   void Spawn(const Mat4& toWorld, const Quat& worldRotation);
   void Age(float dt, const Vec3& gravityInSpace);
   void FinishStop();
+  void FillRenderer();
 
-  std::vector<Particle> particles_;
+  std::vector<LiveParticle> particles_;
   float time_ = 0;
   float rateCarry_ = 0;  // fraction of a particle owed by the rate
   bool emitting_ = false;

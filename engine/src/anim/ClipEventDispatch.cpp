@@ -6,21 +6,15 @@
 #include "engine/Error.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
-#include "engine/Registry.h"
+#include "engine/Operations.h"
 
 namespace engine {
 
 void InvokeClipEvent(Component& source, const AnimationClip& clip, const std::string& function,
                      std::vector<std::string>& reported) {
   GameObject* object = source.gameObject();
-  Registry& registry = Registry::Instance();
-  // Snapshot first: an operation may add or remove components of this object.
-  std::vector<std::pair<Ref<Component>, const TypeInfo*>> receivers;
-  for (auto& c : object->components()) {
-    const TypeInfo* type = registry.TypeOf(*c);
-    if (type && type->HasOperation(function)) receivers.emplace_back(c.get(), type);
-  }
-  if (receivers.empty()) {
+  // Checked first so a looping clip without a receiver warns once, not every loop.
+  if (!HasOperation(object, function)) {
     if (std::find(reported.begin(), reported.end(), function) == reported.end()) {
       reported.push_back(function);
       Log::Warning("ANIM: {} ({}): clip '{}' event '{}': no component of the object has this operation",
@@ -28,11 +22,8 @@ void InvokeClipEvent(Component& source, const AnimationClip& clip, const std::st
     }
     return;
   }
-  for (auto& [ref, type] : receivers) {
-    Component* c = ref.Get();
-    if (!c) continue;
-    Guarded(c, "clip event", [&, type = type] { type->Invoke(type->FromComponent(c), function); });
-  }
+  // Each receiving component runs inside its own error boundary there as well.
+  Guarded(&source, "clip event", [&] { InvokeOperation(object, function); });
 }
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 #include "anim/ParticleUpdateSystem.h"
 #include "engine/Error.h"
 #include "engine/GameObject.h"
+#include "engine/ParticleRenderer.h"
 
 namespace engine {
 
@@ -67,7 +68,7 @@ void ParticleSystem::Emit(int count) {
 
 void ParticleSystem::Spawn(const Mat4& toWorld, const Quat& worldRotation) {
   Random& rng = GameRandom();
-  Particle p;
+  LiveParticle p;
   p.lifetime = std::max(1e-3f, rng.Range(startLifetime.x, startLifetime.y));
   p.startSize = rng.Range(startSize.x, startSize.y);
   Vec3 origin{0, 0, 0};
@@ -107,7 +108,7 @@ void ParticleSystem::Spawn(const Mat4& toWorld, const Quat& worldRotation) {
 
 void ParticleSystem::Age(float dt, const Vec3& gravityInSpace) {
   for (std::size_t i = 0; i < particles_.size();) {
-    Particle& p = particles_[i];
+    LiveParticle& p = particles_[i];
     p.age += dt;
     if (p.age >= p.lifetime) {
       // Order does not matter to the draw pass; swap-remove keeps this linear.
@@ -158,7 +159,24 @@ void ParticleSystem::Simulate(float dt) {
       }
     }
   }
+  FillRenderer();
   if (stopPending_ && !emitting_ && particles_.empty()) FinishStop();
+}
+
+void ParticleSystem::FillRenderer() {
+  auto* renderer = gameObject()->GetComponent<ParticleRenderer>();
+  if (!renderer) return;
+  auto& out = renderer->batch.particles;
+  out.clear();  // keeps its capacity: no allocation once warmed up
+  bool local = simulationSpace == ParticleSpace::Local;
+  Mat4 toWorld = local ? transform()->localToWorldMatrix() : Mat4(1.0f);
+  for (const LiveParticle& p : particles_) {
+    Particle drawn;
+    drawn.position = local ? Vec3(toWorld * Vec4(p.position, 1.0f)) : p.position;
+    drawn.size = p.size;
+    drawn.color = p.color;
+    out.push_back(drawn);
+  }
 }
 
 void ParticleSystem::FinishStop() {
@@ -188,6 +206,7 @@ void ParticleSystem::FinishStop() {
 }
 
 void ParticleSystem::OnEnable() {
+  gameObject()->GetOrAddComponent<ParticleRenderer>();
   if (!registered_) {
     Engine::Current()->System<ParticleUpdateSystem>().effects().Add(this);
     registered_ = true;
@@ -196,6 +215,8 @@ void ParticleSystem::OnEnable() {
 }
 
 void ParticleSystem::OnDisable() {
+  // A disabled effect shows nothing, even while its object stays visible.
+  if (auto* renderer = gameObject()->GetComponent<ParticleRenderer>()) renderer->batch.particles.clear();
   if (!registered_) return;
   registered_ = false;
   if (Engine* e = Engine::Current())
