@@ -1,8 +1,12 @@
 #include <memory>
 
 #include "app/AppOptions.h"
+#include "engine/Audio.h"
 #include "engine/Engine.h"
+#include "engine/Haptics.h"
 #include "engine/Log.h"
+#include "engine/SdlInputSource.h"
+#include "engine/Window.h"
 
 namespace smashroom {
 
@@ -10,8 +14,26 @@ int RunApp(const AppOptions& opt) {
   engine::EngineSettings settings;
   settings.headless = opt.headless;
   settings.seed = opt.seed;
+  // Platform. The window outlives the engine: the renderer frees its GL objects while
+  // the context still exists. Headless runs open no window, GL or sound device at all.
+  std::unique_ptr<engine::Window> window;
+  if (!opt.headless) {
+    window = engine::Window::Open();
+    if (!window) return 1;
+  }
   engine::Engine eng(settings);
-  if (!opt.inputScript.empty()) eng.SetInputSource(engine::ScriptedInput::FromFile(opt.inputScript));
+  std::unique_ptr<engine::InputSource> script;
+  if (!opt.inputScript.empty()) script = engine::ScriptedInput::FromFile(opt.inputScript);
+  if (window) {
+    window->AttachTo(eng);
+    eng.SetInputSource(std::make_unique<engine::SdlInputSource>(std::move(script)));
+    eng.System<engine::Audio>().OpenDevice();
+    eng.System<engine::Haptics>().EnableController();
+  } else {
+    eng.SetInputSource(std::move(script));
+  }
+  if (!opt.dataDir.empty()) eng.System<engine::Audio>().SetDataDirectory(opt.dataDir);
+  // End of platform set-up.
 
   uint64_t frames = 0;
   while (!eng.quitRequested() && (opt.frames == 0 || frames < opt.frames)) {

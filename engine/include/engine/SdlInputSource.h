@@ -11,7 +11,9 @@ namespace engine {
 /// size changes reach Screen. Without an open window, coordinates are taken as they come.
 class SdlInputSource : public InputSource {
  public:
-  SdlInputSource();
+  /// With a script, the game's pointer and keys come from it while the window still
+  /// answers to SDL (close, Esc, F11, resizing).
+  explicit SdlInputSource(std::unique_ptr<InputSource> script = nullptr);
   ~SdlInputSource() override;
   SdlInputSource(const SdlInputSource&) = delete;
   SdlInputSource& operator=(const SdlInputSource&) = delete;
@@ -22,6 +24,7 @@ class SdlInputSource : public InputSource {
  private:
   struct State;
   std::unique_ptr<State> state_;
+  std::unique_ptr<InputSource> script_;
   bool quit_ = false;
 };
 

@@ -4,6 +4,8 @@
 
 namespace engine {
 
+class Engine;
+
 struct PixelSize {
   int width = 0;
   int height = 0;
@@ -31,6 +33,10 @@ class Window {
   ~Window();
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
+
+  /// Has the engine draw into this window: the context is made current before the
+  /// render step and each rendered frame is shown after it.
+  void AttachTo(Engine& engine);
 
   void MakeCurrent();
   void SwapBuffers();

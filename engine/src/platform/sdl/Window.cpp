@@ -3,7 +3,9 @@
 #include <SDL.h>
 
 #include "engine/Camera.h"
+#include "engine/Engine.h"
 #include "engine/Log.h"
+#include "platform/sdl/WindowPresenter.h"
 
 namespace engine {
 
@@ -91,6 +93,8 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings) {
             w->drawable_.width, w->drawable_.height, major, minor, SDL_GetCurrentVideoDriver());
   return w;
 }
+
+void Window::AttachTo(Engine& engine) { engine.System<WindowPresenter>(); }
 
 void Window::MakeCurrent() { SDL_GL_MakeCurrent(handles_->window, handles_->context); }
 
