@@ -12,5 +12,7 @@ class Registry;
 void RegisterCoreTypes(Registry& r);
 /// Animator, Animation (clip animation), ParticleSystem, VirtualCamera, CameraBrain and their enums and records.
 void RegisterAnimTypes(Registry& r);
+/// AudioSource and AudioListener.
+void RegisterAudioTypes(Registry& r);
 
 }  // namespace engine

@@ -29,6 +29,7 @@ void RegisterEngineTypes() {
     Registry& r = Registry::Instance();
     RegisterCoreTypes(r);
     RegisterAnimTypes(r);
+    RegisterAudioTypes(r);
     return true;
   }();
   (void)kDone;
