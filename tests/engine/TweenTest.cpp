@@ -236,6 +236,41 @@ TEST_F(TweenTest, SequenceHoldsItsIntervalAndReadsLaterStartsWhenReached) {
   EXPECT_FALSE(drop.IsActive());
 }
 
+TEST_F(TweenTest, SequenceLoopsRewindOrPlayBack) {
+  // A 15-frame wait, a linear 0 -> 1 tween of 15 frames and a callback, played twice.
+  struct Case {
+    LoopType type;
+    float at10, at25, at40, at55, final;
+    int callbacks;
+  };
+  const Case cases[] = {
+      {LoopType::Restart, 0.0f, 2 / 3.0f, 0.0f, 2 / 3.0f, 1.0f, 2},
+      {LoopType::Yoyo, 0.0f, 2 / 3.0f, 1 / 3.0f, 0.0f, 0.0f, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.type));
+    Engine e;
+    float value = 0;
+    int callbacks = 0, completions = 0;
+    Sequence s = Tweens::Sequence();
+    s.AppendInterval(0.25f)
+        .Append(Tweens::To([&] { return value; }, [&](float v) { value = v; }, 1.0f, 0.25f).SetEase(Ease::Linear))
+        .AppendCallback([&] { ++callbacks; })
+        .SetLoops(2, c.type)
+        .OnComplete([&] { ++completions; });
+    const std::pair<uint64_t, float> expected[] = {{10, c.at10}, {25, c.at25}, {40, c.at40}, {55, c.at55}};
+    for (auto [at, v] : expected) {
+      while (e.time().frameCount < at) e.RunFrame();
+      EXPECT_NEAR(value, v, 1e-4) << "frame " << at;
+    }
+    e.RunFrames(30);
+    EXPECT_EQ(value, c.final);
+    EXPECT_EQ(callbacks, c.callbacks);
+    EXPECT_EQ(completions, 1);
+    EXPECT_FALSE(s.IsActive());
+  }
+}
+
 TEST_F(TweenTest, KillTweensOfATargetWithAndWithoutCompletion) {
   for (bool complete : {false, true}) {
     SCOPED_TRACE(complete);

@@ -8,7 +8,8 @@ namespace engine {
 /// A tween made of a timeline of tweens, intervals and callbacks; made by
 /// Tweens::Sequence(). Its contents are taken up to its first advance. A tween put into
 /// a sequence is played by it alone: its own delay and loops count inside the
-/// timeline, and it ends with the sequence.
+/// timeline, and it ends with the sequence. Without a target of its own, a sequence
+/// takes that of the first tween put into it that has one, and dies with it.
 class Sequence : public Tween {
  public:
   Sequence() = default;

@@ -61,9 +61,11 @@ Tween Float(Material* material, std::string property, float end, float duration)
 /// An empty sequence to fill with Append, Join, Insert, intervals and callbacks.
 ::engine::Sequence Sequence();
 
-/// Kills every tween whose target is `target` (a sequence's tweens one by one) and
-/// returns how many; with complete each first jumps to its end value and runs its
-/// complete callback. Tweens made by those callbacks are left alone.
+/// Kills every tween whose target is `target` and returns how many: loose tweens and
+/// sequences whole; a tween of it inside a sequence of another target leaves that
+/// sequence, which plays on. With complete each first jumps to its end value and runs
+/// its complete callbacks, in the order they were made; tweens made by those callbacks
+/// are left alone.
 int Kill(const Object* target, bool complete = false);
 /// The tweens of the transform's GameObject.
 int Kill(const Transform* transform, bool complete = false);
