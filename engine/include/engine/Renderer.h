@@ -16,10 +16,10 @@ struct LightingSettings {
   /// Direction the light travels (from the sun into the scene).
   Vec3 lightDirection = glm::normalize(Vec3(0.35f, -0.8f, 0.48f));
   Color lightColor{1.0f, 0.96f, 0.9f, 1.0f};
-  float lightIntensity = 0.62f;
+  float lightIntensity = 0.55f;
   /// Hemisphere ambient: upward-facing surfaces get sky, downward ones ground.
-  Color skyAmbient{0.66f, 0.67f, 0.72f, 1.0f};
-  Color groundAmbient{0.42f, 0.4f, 0.44f, 1.0f};
+  Color skyAmbient{0.52f, 0.53f, 0.58f, 1.0f};
+  Color groundAmbient{0.36f, 0.34f, 0.38f, 1.0f};
   float shadowStrength = 0.6f;  // 0 = none, 1 = shadowed surfaces keep only ambient
   float shadowDistance = 40.0f;  // world units in front of the camera that get shadows
   int shadowMapSize = 1024;

@@ -135,12 +135,14 @@ bool Renderer::Render(int width, int height) {
       light.shadowStrength = lighting_.shadowStrength;
     }
     gpu_->scene.Draw(gpu_->contents, view, light, lighting_, textures_, target, width, height, stats_);
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
     gpu_->particles.Draw(gpu_->contents, view, textures_, stats_);
   } else if (!warnedNoCamera_) {
     Log::Warning("RENDER: no main camera (an enabled Camera on an object tagged \"MainCamera\"); only 2D is drawn");
     warnedNoCamera_ = true;
   }
 
+  glBindFramebuffer(GL_FRAMEBUFFER, target);
   if (debugOverlay_) DrawOverlay(width, height);
   gpu_->draw2D.Draw(*draw2D_, textures_, width, height, stats_);
   gpu_->draw2D.EndFrame();

@@ -249,6 +249,7 @@ void ScenePass::Draw(const SceneContents& scene, const FrameView& view, const Fr
                      const LightingSettings& settings, TextureLibrary& library, GLuint target, int width, int height,
                      RenderStats& stats) {
   EnsureShadowMap(settings.shadowMapSize);
+  glBindFramebuffer(GL_FRAMEBUFFER, target);
   BuildItems(scene, view, library);
   std::vector<int> opaque, transparent, casters;
   for (int i = 0; i < static_cast<int>(items_.size()); ++i) {

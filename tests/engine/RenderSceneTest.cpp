@@ -1,0 +1,190 @@
+#include <epoxy/gl.h>
+#include <gtest/gtest.h>
+#include <stb/stb_image.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "engine/Log.h"
+#include "engine/Material.h"
+#include "engine/MeshFilter.h"
+#include "engine/MeshRenderer.h"
+#include "engine/ParticleRenderer.h"
+#include "engine/Texture.h"
+#include "RenderTestWindow.h"
+
+using namespace engine;
+using rendertest::Frame;
+using rendertest::Rgba;
+
+namespace {
+
+constexpr Color kBackground{0.2f, 0.3f, 0.8f, 1.0f};
+
+int Byte(float v) { return static_cast<int>(v * 255.0f + 0.5f); }
+
+void ExpectNear(Rgba got, Rgba want, int tolerance, const char* what) {
+  EXPECT_NEAR(got.r, want.r, tolerance) << what;
+  EXPECT_NEAR(got.g, want.g, tolerance) << what;
+  EXPECT_NEAR(got.b, want.b, tolerance) << what;
+}
+
+class RenderSceneTest : public rendertest::RenderFixture {
+ protected:
+  GameObject* AddShape(const char* name, PrimitiveMesh shape, Vec3 position, Material* material, float scale = 1) {
+    GameObject* o = eng->world().CreateObject(name);
+    o->transform()->SetPosition(position);
+    o->transform()->SetLocalScale(Vec3(scale));
+    o->AddComponent<MeshFilter>()->mesh = shape;
+    o->AddComponent<MeshRenderer>()->SetSharedMaterial(material);
+    return o;
+  }
+  Vec2 ScreenOf(Vec3 world) {
+    Vec3 p = camera->WorldToScreenPoint(world);
+    return {p.x, p.y};
+  }
+  Rgba PixelAt(const Frame& f, Vec3 world) {
+    Vec2 p = ScreenOf(world);
+    return f.At(static_cast<int>(p.x), static_cast<int>(p.y));
+  }
+
+  Camera* camera = nullptr;
+};
+
+TEST_F(RenderSceneTest, DrawsALitCubeWhereTheCameraProjectsItOverTheBackground) {
+  camera = AddCamera({0, 0, -8}, kBackground);
+  Material red("Red");
+  red.SetColor({1, 0, 0, 1});
+  AddShape("Cube", PrimitiveMesh::Cube, {-1.5f, 0, 0}, &red, 1.5f);
+
+  Frame f = DrawFrame();
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  Rgba cube = PixelAt(f, {-1.5f, 0, 0});
+  EXPECT_GT(cube.r, 110);
+  EXPECT_LT(cube.g, 30);
+  EXPECT_LT(cube.b, 30);
+  // World -x is on the camera's left: taps (which use the same projection) and pictures agree.
+  EXPECT_LT(ScreenOf({-1.5f, 0, 0}).x, width / 2.0f);
+  Rgba bg{Byte(kBackground.r), Byte(kBackground.g), Byte(kBackground.b), 255};
+  ExpectNear(f.At(2, 2), bg, 1, "bottom-left corner");
+  ExpectNear(f.At(width - 3, height - 3), bg, 1, "top-right corner");
+  ExpectNear(PixelAt(f, {1.5f, 0, 0}), bg, 1, "where nothing stands");
+  EXPECT_GT(renderer->stats().meshesDrawn, 0);
+}
+
+TEST_F(RenderSceneTest, FadeMaterialBlendsWithWhatIsBehindItByItsFadeness) {
+  camera = AddCamera({0, 0, -8}, kBackground);
+  Material fade("FadeMaterial");
+  fade.SetShader("Fade");
+  fade.SetColor({0.1f, 0.9f, 0.2f, 1});
+  AddShape("Piece", PrimitiveMesh::Cube, {1.5f, 0, 0}, &fade, 1.5f);
+  const Vec3 at{1.5f, 0, 0};
+
+  fade.SetFloat("_Fadeness", 1);
+  Rgba whole = PixelAt(DrawFrame(), at);
+  fade.SetFloat("_Fadeness", 0.5f);
+  Rgba half = PixelAt(DrawFrame(), at);
+  fade.SetFloat("_Fadeness", 0);
+  Rgba gone = PixelAt(DrawFrame(), at);
+
+  Rgba bg{Byte(kBackground.r), Byte(kBackground.g), Byte(kBackground.b), 255};
+  EXPECT_GT(whole.g, 120);
+  ExpectNear(gone, bg, 1, "fully faded");
+  ExpectNear(half, {(whole.r + bg.r) / 2, (whole.g + bg.g) / 2, (whole.b + bg.b) / 2, 255}, 3, "half faded");
+}
+
+TEST_F(RenderSceneTest, ObjectsCastShadowsOnTheFloor) {
+  camera = AddCamera({0, 10, 0}, kBackground);
+  camera->transform()->SetEulerAngles({90, 0, 0});  // straight down
+  Material white("Floor"), box("Box");
+  box.SetColor({0.9f, 0.5f, 0.2f, 1});
+  AddShape("Ground", PrimitiveMesh::Plane, {0, 0, 0}, &white);
+  AddShape("Box", PrimitiveMesh::Cube, {0, 1, 0}, &box, 0.5f);
+
+  // Where the sun's ray through the box's centre meets the floor.
+  Vec3 d = renderer->lighting().lightDirection;
+  Vec3 shadowCentre = Vec3(0, 1, 0) + d * (1.0f / -d.y);
+  Frame f = DrawFrame();
+  Rgba shaded = PixelAt(f, shadowCentre);
+  Rgba open = PixelAt(f, {-3, 0, -3});
+  EXPECT_LT(shaded.r, open.r * 0.85) << "the floor under the box is as bright as open floor";
+  EXPECT_GT(shaded.r, 40) << "shadows are soft, never black";
+  EXPECT_GT(renderer->stats().shadowCasters, 0);
+
+  renderer->lighting().shadowStrength = 0;
+  Rgba unshadowed = PixelAt(DrawFrame(), shadowCentre);
+  EXPECT_NEAR(unshadowed.r, open.r, 3);
+}
+
+TEST_F(RenderSceneTest, UnlitTexturedQuadShowsTheTextureTimesTheColourTheRightWayRound) {
+  camera = AddCamera({0, 0, -3}, kBackground);
+  // 2 x 2 texels: left column red, right column blue, in the texture's own orientation.
+  std::vector<uint8_t> px = {255, 0, 0, 255, 0, 0, 255, 255, 255, 0, 0, 255, 0, 0, 255, 255};
+  auto* tex = renderer->textures().Add(std::make_unique<Texture>("LeftRed", 2, 2, px));
+  tex->filter = TextureFilter::Nearest;
+  Material m("Sign");
+  m.SetShader("Unlit");
+  m.SetColor({1, 1, 0.5f, 1});
+  m.SetMainTexture("LeftRed");
+  AddShape("Sign", PrimitiveMesh::Quad, {0, 0, 0}, &m, 2);
+
+  Frame f = DrawFrame();
+  ExpectNear(PixelAt(f, {-0.5f, 0, 0}), {255, 0, 0, 255}, 2, "u = 0 on the left");
+  ExpectNear(PixelAt(f, {0.5f, 0, 0}), {0, 0, 128, 255}, 2, "u = 1 on the right, tinted");
+
+  LogCapture log;
+  m.SetMainTexture("NoSuchTexture");
+  Frame again = DrawFrame();
+  DrawFrame();
+  EXPECT_EQ(log.Count("NoSuchTexture"), 1);
+  ExpectNear(PixelAt(again, {0.5f, 0, 0}), {255, 255, 128, 255}, 2, "drawn without the missing texture");
+}
+
+TEST_F(RenderSceneTest, ParticlesAreSoftRoundDiscsFacingTheCamera) {
+  camera = AddCamera({0, 0, -5}, kBackground);
+  GameObject* fx = eng->world().CreateObject("Sparks");
+  auto* p = fx->AddComponent<ParticleRenderer>();
+  p->batch.particles.push_back({Vec3(0, 0, 0), 2.0f, Color(1, 1, 0, 1), 0});
+
+  Frame f = DrawFrame();
+  ExpectNear(PixelAt(f, {0, 0, 0}), {255, 255, 0, 255}, 2, "centre");
+  Rgba bg{Byte(kBackground.r), Byte(kBackground.g), Byte(kBackground.b), 255};
+  ExpectNear(PixelAt(f, {0.95f, 0.95f, 0}), bg, 1, "square corner outside the disc");
+  EXPECT_EQ(renderer->stats().particlesDrawn, 1);
+
+  p->batch.particles.clear();
+  ExpectNear(PixelAt(DrawFrame(), {0, 0, 0}), bg, 1, "an emptied batch draws nothing");
+}
+
+TEST_F(RenderSceneTest, TransparentBackgroundClearsToBlack) {
+  camera = AddCamera({0, 0, -5}, Color(0.5f, 0.9f, 0.3f, 0));
+  Rgba c = DrawFrame().At(width / 2, height / 2);
+  EXPECT_EQ(c.r + c.g + c.b, 0);
+}
+
+TEST_F(RenderSceneTest, ScreenshotIsTheFrameUprightAndOpaque) {
+  camera = AddCamera({0, 0, -5}, kBackground);
+  renderer->draw2D().Rect({0, 0, 10, 10}, Color(1, 0, 0, 1));  // bottom-left corner
+  std::string path = (std::filesystem::temp_directory_path() / "render_test_shot.png").string();
+  renderer->RequestScreenshot(path);
+  Frame f = DrawFrame();
+  EXPECT_FALSE(renderer->screenshotPending());
+
+  int w = 0, h = 0, n = 0;
+  stbi_uc* png = stbi_load(path.c_str(), &w, &h, &n, 4);
+  ASSERT_NE(png, nullptr);
+  EXPECT_EQ(w, width);
+  EXPECT_EQ(h, height);
+  const stbi_uc* bottomLeft = png + (static_cast<std::size_t>(h - 5) * w + 5) * 4;  // image rows go top-down
+  EXPECT_EQ(bottomLeft[0], 255);
+  EXPECT_EQ(bottomLeft[1], 0);
+  Rgba mid = f.At(width / 2, height / 2);
+  const stbi_uc* centre = png + (static_cast<std::size_t>(h - 1 - height / 2) * w + width / 2) * 4;
+  EXPECT_EQ(centre[0], mid.r);
+  EXPECT_EQ(centre[2], mid.b);
+  EXPECT_EQ(centre[3], 255);
+  stbi_image_free(png);
+  std::remove(path.c_str());
+}
+
+}  // namespace
