@@ -15,4 +15,8 @@ void RegisterAnimTypes(Registry& r);
 /// AudioSource and AudioListener.
 void RegisterAudioTypes(Registry& r);
 
+/// UI components (RectTransform, Canvas, CanvasScaler, GraphicRaycaster, EventSystem, Image, Text, Button,
+/// Slider), their enums and listener records.
+void RegisterUiTypes(Registry& r);
+
 }  // namespace engine

@@ -30,6 +30,7 @@ void RegisterEngineTypes() {
     RegisterCoreTypes(r);
     RegisterAnimTypes(r);
     RegisterAudioTypes(r);
+    RegisterUiTypes(r);
     return true;
   }();
   (void)kDone;

@@ -44,6 +44,8 @@ void Button::OnDisable() {
 }
 
 void Button::ApplyTint(bool instant) {
+  // Loaders set fields on objects still being built, whose references may not be resolved yet.
+  if (!awoken() || !isActiveAndEnabled()) return;
   Graphic* g = targetGraphic.Get();
   if (!g || transition != ButtonTransition::ColorTint) return;
   const Color& state = !interactable_ ? colors.disabledColor : pressed_ ? colors.pressedColor : colors.normalColor;

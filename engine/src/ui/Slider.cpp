@@ -20,11 +20,16 @@ float Slider::Clamp(float v) const {
 }
 
 void Slider::Set(float v, bool notify) {
-  float next = Clamp(v);
-  if (next == value_) return;
-  value_ = next;
-  UpdateVisuals();
+  float before = value();
+  value_ = Clamp(v);
+  if (value_ == before) return;
+  Refresh();
   if (notify) onValueChanged.Invoke(this, "onValueChanged", value_);
+}
+
+void Slider::Refresh() {
+  // Loaders set fields on objects still being built, whose references may not be resolved yet.
+  if (awoken() && isActiveAndEnabled()) UpdateVisuals();
 }
 
 void Slider::SetValue(float v) { Set(v, true); }
@@ -32,29 +37,27 @@ void Slider::SetValueWithoutNotify(float v) { Set(v, false); }
 
 void Slider::SetMinValue(float v) {
   min_ = v;
-  Set(value_, true);
-  UpdateVisuals();
+  Refresh();
 }
 
 void Slider::SetMaxValue(float v) {
   max_ = v;
-  Set(value_, true);
-  UpdateVisuals();
+  Refresh();
 }
 
 void Slider::SetDirection(SliderDirection d) {
   direction_ = d;
-  UpdateVisuals();
+  Refresh();
 }
 
 void Slider::SetWholeNumbers(bool on) {
   wholeNumbers_ = on;
-  Set(value_, true);
+  Refresh();
 }
 
 float Slider::normalizedValue() const {
   if (max_ == min_) return 0;
-  return std::clamp((value_ - min_) / (max_ - min_), 0.0f, 1.0f);
+  return std::clamp((value() - min_) / (max_ - min_), 0.0f, 1.0f);
 }
 
 void Slider::SetNormalizedValue(float t) { SetValue(min_ + (max_ - min_) * t); }
@@ -103,9 +106,6 @@ void Slider::OnDrag(const PointerEventData& data) {
   if (interactable) SetFromPointer(data.position);
 }
 
-void Slider::OnEnable() {
-  value_ = Clamp(value_);
-  UpdateVisuals();
-}
+void Slider::OnEnable() { UpdateVisuals(); }
 
 }  // namespace engine
