@@ -16,8 +16,15 @@ GameObject* GameObject::parent() const {
   return transform_.parent() ? transform_.parent()->gameObject() : nullptr;
 }
 
+namespace {
+uint64_t gLayerRevision = 1;
+}
+
+uint64_t GameObject::layerRevision() { return gLayerRevision; }
+
 void GameObject::SetLayer(int layer) {
   if (layer < 0 || layer > 31) return;
+  if (layer_ != layer) ++gLayerRevision;
   layer_ = layer;
 }
 

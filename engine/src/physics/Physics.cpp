@@ -1,0 +1,34 @@
+#include "engine/Physics.h"
+
+#include "physics/PhysicsWorld.h"
+
+namespace engine {
+
+std::optional<RaycastHit> Physics::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance,
+                                           uint32_t layerMask, bool hitTriggers) {
+  PhysicsWorld* w = PhysicsWorld::Current();
+  return w ? w->Raycast(origin, direction, maxDistance, layerMask, hitTriggers) : std::nullopt;
+}
+
+std::optional<RaycastHit> Physics::BoxCast(const Vec3& center, const Vec3& halfExtents, const Vec3& direction,
+                                           const Quat& orientation, float maxDistance, uint32_t layerMask,
+                                           bool hitTriggers) {
+  PhysicsWorld* w = PhysicsWorld::Current();
+  return w ? w->BoxCast(center, halfExtents, direction, orientation, maxDistance, layerMask, hitTriggers)
+           : std::nullopt;
+}
+
+Vec3 Physics::gravity() {
+  PhysicsWorld* w = PhysicsWorld::Current();
+  return w ? w->gravity() : Vec3(0, -9.81f, 0);
+}
+
+void Physics::SetGravity(const Vec3& g) {
+  if (PhysicsWorld* w = PhysicsWorld::Current()) w->SetGravity(g);
+}
+
+void Physics::SyncTransforms() {
+  if (PhysicsWorld* w = PhysicsWorld::Current()) w->Sync();
+}
+
+}  // namespace engine

@@ -1,0 +1,121 @@
+#pragma once
+// The physics world's record of each registered collider and body. Scene components
+// point at their record; the records own the Bullet objects.
+#include <btBulletDynamicsCommon.h>
+
+#include <memory>
+#include <vector>
+
+#include "engine/Collider.h"
+#include "engine/Math.h"
+#include "engine/Object.h"
+
+namespace engine {
+
+class GameObject;
+class PhysicsWorld;
+class Rigidbody;
+class Transform;
+struct BodyState;
+
+/// Tags in btCollisionObject::getUserIndex() telling what the user pointer is.
+enum : int { kStandaloneTag = 1, kBodyTag = 2 };
+
+struct ColliderState {
+  Collider* collider = nullptr;
+  ObjectId id;
+  GameObject* object = nullptr;
+  Transform* transform = nullptr;
+  PhysicsWorld* world = nullptr;
+  /// The body owning this collider, or null for a static collider.
+  BodyState* owner = nullptr;
+  bool trigger = false;
+  int layer = 0;
+
+  /// Built for `geometry` at `scale`; its user pointer is this record.
+  std::unique_ptr<btConvexShape> shape;
+  ColliderGeometry geometry;
+  Vec3 center{0, 0, 0};
+  Vec3 scale{1, 1, 1};
+  float minHalfExtent = 0.5f;
+  float boundingRadius = 0.5f;
+  float volume = 1;
+
+  /// Static colliders and triggers are objects of their own; a solid collider of a body
+  /// is a child of the body's shape instead.
+  std::unique_ptr<btCollisionObject> standalone;
+  bool inWorld = false;
+  /// Pose relative to the owner's frame (its object's position and rotation), for solids.
+  btTransform localInBody = btTransform::getIdentity();
+  /// Trigger sweeps run from here (the pose at the last step) to the current pose.
+  btTransform sweepFrom = btTransform::getIdentity();
+  bool sweepQueued = false;
+
+  std::size_t index = 0;      // in PhysicsWorld::colliders_
+  std::size_t pollIndex = 0;  // in PhysicsWorld::poll_
+};
+
+/// Motion callbacks of one body: Bullet reads a kinematic body's target pose here and
+/// reports each step which bodies are awake.
+class BodyMotion : public btMotionState {
+ public:
+  BodyMotion(BodyState* state, std::vector<BodyState*>* moved) : state_(state), moved_(moved) {}
+  void getWorldTransform(btTransform& t) const override;
+  void setWorldTransform(const btTransform&) override;
+
+ private:
+  BodyState* state_;
+  std::vector<BodyState*>* moved_;
+};
+
+struct BodyState {
+  Rigidbody* rb = nullptr;
+  ObjectId id;
+  GameObject* object = nullptr;
+  Transform* transform = nullptr;
+  PhysicsWorld* world = nullptr;
+
+  std::unique_ptr<BodyMotion> motion;
+  std::unique_ptr<btRigidBody> body;
+  std::unique_ptr<btCompoundShape> compound;
+  /// Solid colliders (in the body's shape) and trigger colliders (following it).
+  std::vector<ColliderState*> solids;
+  std::vector<ColliderState*> followers;
+  /// The nearest body above this one in the hierarchy, and the bodies right below it.
+  BodyState* parent = nullptr;
+  std::vector<BodyState*> children;
+
+  /// Centre of mass in the object's frame (position and rotation, no scale).
+  Vec3 com{0, 0, 0};
+  /// The pose Bullet reads for a kinematic body: its transform's, set before each step.
+  btTransform target = btTransform::getIdentity();
+  bool kinematic = false;
+  bool inWorld = false;
+  bool rebuildQueued = false;
+  bool moved = false;  // awake in the last step
+  float minHalfExtent = 0;
+
+  std::size_t index = 0;
+  std::size_t pollIndex = 0;
+};
+
+inline void BodyMotion::getWorldTransform(btTransform& t) const { t = state_->target; }
+inline void BodyMotion::setWorldTransform(const btTransform&) {
+  // Bullet calls this for every body each step; only awake ones have moved.
+  if (!state_->moved && state_->body && state_->body->getActivationState() != ISLAND_SLEEPING) {
+    state_->moved = true;
+    moved_->push_back(state_);
+  }
+}
+
+/// One transform the world watches for changes made by code. Kept in one flat array so
+/// that checking thousands of resting objects per step costs one memory read each.
+struct PollEntry {
+  const Transform* transform = nullptr;
+  uint64_t synced = 0;
+  ColliderState* collider = nullptr;
+  BodyState* body = nullptr;
+  bool dirty = true;
+};
+
+}  // namespace engine
