@@ -46,8 +46,9 @@ int32_t TruncateToInt(float value) {
 int Util::DistributionRandom(int middleValue, float range, int variance) {
   // Outside these limits no draw would ever be accepted and the redraw loop would never end.
   if (!(range >= 0.0f) || variance > 9) {
-    engine::Log::Error("DistributionRandom: range {} and variance {} give an empty window; returning {}", range,
-                       variance, middleValue);
+    engine::Log::Error("DistributionRandom({}, {}, {}): needs a range of 0 or more and a variance of 9 or less; "
+                       "returning the middle value",
+                       middleValue, range, variance);
     return middleValue;
   }
   int exponent = variance > 1 ? variance : 1;

@@ -2,10 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <limits>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "engine/Engine.h"
+#include "engine/Haptics.h"
 #include "engine/Log.h"
+#include "engine/Preferences.h"
+#include "engine/Registry.h"
+#include "framework/Define.h"
+#include "framework/GamePreferences.h"
+#include "game/GameLibrary.h"
 
 namespace {
 
@@ -127,6 +137,77 @@ TEST_F(UtilTest, DistributionRandomRefusesAWindowThatCanNeverBeHit) {
   EXPECT_EQ(Util::DistributionRandom(7, std::numeric_limits<float>::quiet_NaN(), 1), 7);
   EXPECT_EQ(Util::DistributionRandom(7, 3.0f, 10), 7);
   EXPECT_EQ(log.Count(engine::LogLevel::Error), 3);
+}
+
+TEST_F(UtilTest, StringToEnumParsesExactValueNames) {
+  smashroom::RegisterGameTypes();
+  EXPECT_EQ(Util::StringToEnum<Define::MapColor>("Purple"), Define::MapColor::Purple);
+  EXPECT_EQ(Util::StringToEnum<Define::MapColor>("Default"), Define::MapColor::Default);
+  EXPECT_EQ(Util::StringToEnum<Define::Scene>("Game"), Define::Scene::Game);
+  for (const char* bad : {"purple", "Blue ", "", "2"})
+    EXPECT_THROW(Util::StringToEnum<Define::MapColor>(bad), engine::EngineError) << bad;
+}
+
+struct Loadout {
+  std::string label;
+  std::vector<int> counts;
+  engine::Vec3 offset{0, 0, 0};
+  std::vector<Loadout> spares;
+};
+struct Unlisted {
+  int value = 0;
+};
+
+TEST_F(UtilTest, DeepCopyGivesAnIndependentGraph) {
+  engine::Registry::Instance()
+      .Record<Loadout>("UtilTestLoadout")
+      .Field("label", &Loadout::label)
+      .Field("counts", &Loadout::counts)
+      .Field("offset", &Loadout::offset)
+      .Field("spares", &Loadout::spares);
+  Loadout original{"main", {1, 2, 3}, {0.5f, -1, 2}, {Loadout{"spare", {9}, {1, 1, 1}, {}}}};
+  Loadout copy = Util::DeepCopy(original);
+  EXPECT_EQ(copy.label, "main");
+  EXPECT_EQ(copy.counts, (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(copy.offset, (engine::Vec3{0.5f, -1, 2}));
+  ASSERT_EQ(copy.spares.size(), 1u);
+  EXPECT_EQ(copy.spares[0].counts, (std::vector<int>{9}));
+  copy.spares[0].counts.push_back(4);
+  copy.counts[0] = 100;
+  EXPECT_EQ(original.spares[0].counts, (std::vector<int>{9}));
+  EXPECT_EQ(original.counts[0], 1);
+}
+
+TEST_F(UtilTest, DeepCopyOfAnUnregisteredTypeRaises) {
+  EXPECT_THROW(Util::DeepCopy(Unlisted{3}), engine::EngineError);
+}
+
+TEST_F(UtilTest, PlayVibrateFollowsTheVibrationSetting) {
+  struct Case {
+    std::optional<int> stored;
+    bool pulses;
+  };
+  engine::Preferences& prefs = GamePreferences::Current();
+  auto& haptics = eng.System<engine::Haptics>();
+  for (const Case& c : {Case{std::nullopt, true}, Case{1, true}, Case{0, false}, Case{2, false}, Case{-1, false}}) {
+    prefs.DeleteAll();
+    if (c.stored) prefs.SetInt("IsOnVibrate", *c.stored);
+    haptics.ClearPulses();
+    Util::PlayVibrate(engine::HapticType::Success);
+    ASSERT_EQ(haptics.pulses().size(), c.pulses ? 1u : 0u) << (c.stored ? *c.stored : 99);
+    if (c.pulses) EXPECT_EQ(haptics.pulses()[0].type, engine::HapticType::Success);
+  }
+}
+
+TEST_F(UtilTest, PlayVibrateReadsTheStoreTheAppAttached) {
+  auto path = std::filesystem::path(::testing::TempDir()) / "smashroom-util-vibrate.sqlite3";
+  std::filesystem::remove(path);
+  engine::Preferences store(path.string());
+  store.SetInt("IsOnVibrate", 0);
+  eng.System<GamePreferences>().Attach(store);
+  Util::PlayVibrate(engine::HapticType::Selection);
+  EXPECT_TRUE(eng.System<engine::Haptics>().pulses().empty());
+  EXPECT_EQ(&GamePreferences::Current(), &store);
 }
 
 TEST(UtilRoomTest, IsRoomMatchesTheFourSurfaceNamesExactly) {

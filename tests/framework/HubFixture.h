@@ -1,0 +1,51 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "engine/Assets.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "framework/ResourceStorage.h"
+#include "game/GameLibrary.h"
+
+namespace hubtest {
+
+/// A headless engine whose data folder is empty: the only assets are the inline templates
+/// and clips a test adds, listed in an asset storage named "ResourceStorageObject".
+class HubFixture : public ::testing::Test {
+ protected:
+  HubFixture() {
+    smashroom::RegisterGameTypes();
+    std::filesystem::create_directories(emptyData);
+    engine::Assets::SetRoot(emptyData.string());
+    auto list = std::make_unique<ResourceStorage>();
+    list->SetName("ResourceStorageObject");
+    storage = engine::Assets::Database().Add(std::move(list));
+  }
+
+  /// A template from inline JSON (a template file's form), appended to the storage list.
+  engine::Template* AddTemplate(const std::string& name, std::string_view json = "{}") {
+    engine::Template* t = engine::Assets::Database().AddTemplateJson(name, json);
+    EXPECT_NE(t, nullptr) << name;
+    storage->objs.emplace_back(t);
+    return t;
+  }
+  engine::AudioClip* AddClip(const std::string& name) {
+    auto* clip = engine::Assets::Database().Add(std::make_unique<engine::AudioClip>(
+        name, std::string(SMASHROOM_SOURCE_DATA_DIR) + "/sounds/Sound_Hit_1.wav"));
+    storage->objs.emplace_back(clip);
+    return clip;
+  }
+  void Frames(int n) { eng.RunFrames(n); }
+
+  engine::Engine eng{engine::EngineSettings{true, 1, 60}};
+  engine::LogCapture log;
+  std::filesystem::path emptyData = std::filesystem::path(::testing::TempDir()) / "smashroom-hub-empty-data";
+  ResourceStorage* storage = nullptr;
+};
+
+}  // namespace hubtest
