@@ -81,7 +81,7 @@ TEST_F(UiWidgetsTest, ClearingListenersKeepsTheDataGivenOnes) {
   Button* button = MakeButton("Start");
   // As a template loads it: data listeners first, whatever code adds before or after.
   button->onClick.AddListener([&] { journal.push_back("code1"); });
-  button->onClick.SetPersistentCalls({PersistentCall{manager, "", "Bump"}});
+  button->onClick.SetPersistentCalls({PersistentCall{manager, "Bump"}});
   Tap({540, 960});
   EXPECT_EQ(journal, (Journal{"Manager.Bump", "code1"}));
 
@@ -91,9 +91,9 @@ TEST_F(UiWidgetsTest, ClearingListenersKeepsTheDataGivenOnes) {
   Tap({540, 960});
   EXPECT_EQ(journal, (Journal{"Manager.Bump", "code2"}));
 
-  // An operation nobody has is named once per click; the code listener still runs.
+  // An operation nobody has is reported; the code listener still runs.
   journal.clear();
-  button->onClick.AddPersistentCall(PersistentCall{manager, "", "Nope"});
+  button->onClick.AddPersistentCall(PersistentCall{manager, "Nope"});
   Tap({540, 960});
   EXPECT_EQ(journal, (Journal{"Manager.Bump", "code2"}));
   EXPECT_EQ(log.Count("'Nope'"), 1);

@@ -80,7 +80,6 @@ void RegisterUiTypes(Registry& r) {
 
   r.Record<PersistentCall>("PersistentCall")
       .Field("target", &PersistentCall::target)
-      .Field("component", &PersistentCall::component)
       .Field("operation", &PersistentCall::operation);
   r.Enum<ButtonTransition>("ButtonTransition",
                            {{"None", ButtonTransition::None}, {"ColorTint", ButtonTransition::ColorTint}});

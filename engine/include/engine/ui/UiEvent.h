@@ -11,17 +11,15 @@ namespace engine {
 
 class GameObject;
 
-/// A listener given in data: a named operation called on the components of a target
-/// object that registered it (only on the component type named, when one is).
+/// A listener given in data: a named operation called on every component of the target
+/// object whose type registered it (see InvokeOperation).
 struct PersistentCall {
   Ref<GameObject> target;
-  std::string component;
   std::string operation;
 };
 
 namespace detail {
-/// Runs one data-given listener, each receiving component inside its own error boundary.
-/// `source` names the UI element in the warning for an operation nobody has.
+/// Runs one data-given listener; `source` names the UI element when the target is gone.
 void InvokePersistentCall(const PersistentCall& call, const Object* source, const char* eventName);
 }  // namespace detail
 
