@@ -53,7 +53,7 @@ class CameraBrain : public Component {
   Ref<VirtualCamera> from_;  // the camera being left, while it is live
   CameraState fromState_;    // its last state, or the frozen mid-blend view
   CameraState output_;
-  float elapsed_ = 0;
+  double elapsed_ = 0;  // summed frame times: float drifts short of the blend time
   float duration_ = 0;
   float weight_ = 1;
   CameraBlendStyle style_ = CameraBlendStyle::EaseInOut;

@@ -32,6 +32,8 @@ float CameraBlendWeight(CameraBlendStyle style, float t) {
 }
 
 namespace {
+constexpr double kTimeEpsilon = 1e-6;
+
 bool Matches(const std::string& pattern, const VirtualCamera* camera) {
   return pattern == "*" || (camera && camera->gameObject()->name() == pattern);
 }
@@ -96,9 +98,10 @@ void CameraBrain::UpdateBrain(float dt) {
   if (blending_) {
     elapsed_ += dt;
     if (VirtualCamera* from = from_.Get(); from && from->isActiveAndEnabled()) fromState_ = from->state();
-    weight_ = CameraBlendWeight(style_, elapsed_ / duration_);
+    bool done = elapsed_ + kTimeEpsilon >= duration_;
+    weight_ = done ? 1.0f : CameraBlendWeight(style_, static_cast<float>(elapsed_ / duration_));
     out = Mix(fromState_, out, weight_);
-    if (elapsed_ >= duration_) {
+    if (done) {
       blending_ = false;
       from_.Reset();
     }

@@ -177,7 +177,7 @@ void ClipPlayback::Step(Component& owner, float dt, float speed) {
     CollectEvents(*clip, from, time_, reachedEnd);
   }
   if (!settled_) {
-    float weight = fadeDuration_ > 0 ? std::min(1.0f, fadeElapsed_ / fadeDuration_) : 1.0f;
+    float weight = !fading() ? 1.0f : static_cast<float>(fadeElapsed_ / fadeDuration_);
     WritePose(*clip, time_, weight);
     // A clip played once writes its final pose once, then leaves the properties alone.
     settled_ = ended_ && weight >= 1.0f;

@@ -32,7 +32,7 @@ class ClipPlayback {
   bool loop() const { return loop_; }
   /// A clip played once has reached its end (its pose stays).
   bool ended() const { return ended_; }
-  bool fading() const { return fadeDuration_ > 0 && fadeElapsed_ < fadeDuration_; }
+  bool fading() const { return fadeDuration_ > 0 && fadeElapsed_ + kTimeEpsilon < fadeDuration_; }
   /// Clip seconds since the start, not wrapped.
   double time() const { return time_; }
   float length() const;
@@ -63,8 +63,9 @@ class ClipPlayback {
   std::vector<int> crossed_;  // event indices of one step, reused
   std::vector<std::string> reportedEvents_;  // event names no component had
   double time_ = 0;
-  float fadeDuration_ = 0;
-  float fadeElapsed_ = 0;
+  static constexpr double kTimeEpsilon = 1e-6;
+  double fadeDuration_ = 0;
+  double fadeElapsed_ = 0;  // summed frame times: float drifts short of the fade
   uint64_t generation_ = 0;
   bool loop_ = false;
   bool ended_ = false;
