@@ -76,6 +76,8 @@ class AssetDatabase : public EngineSystem {
   /// Name and kind of an asset ("Template", "Material", "AudioClip" or the data type's name).
   static std::string_view NameOf(const Object* asset);
   static std::string_view KindOf(const Object* asset);
+  /// "Template", "Material", "AudioClip", a data type's name, or "asset" for Object.
+  static std::string KindName(std::type_index kind);
   /// True while a template's file is being read (a template cannot contain itself).
   bool IsLoading(const Template* t) const { return loadingTemplates_.count(t) != 0; }
   std::size_t assetCount() const { return assets_.size(); }

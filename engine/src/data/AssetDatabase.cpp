@@ -51,7 +51,9 @@ bool IsFile(const std::string& path) {
   return fs::is_regular_file(path, ec);
 }
 
-std::string KindKey(std::type_index kind) {
+}  // namespace
+
+std::string AssetDatabase::KindName(std::type_index kind) {
   if (kind == typeid(Template)) return "Template";
   if (kind == typeid(Material)) return "Material";
   if (kind == typeid(AudioClip)) return "AudioClip";
@@ -59,6 +61,8 @@ std::string KindKey(std::type_index kind) {
   const TypeInfo* t = Registry::Instance().Find(kind);
   return t && t->registered() ? t->name() : kind.name();
 }
+
+namespace {
 
 bool IsKind(std::type_index kind, Object* o) {
   if (kind == typeid(Object)) return true;
@@ -151,7 +155,7 @@ Object* AssetDatabase::Find(std::type_index kind, std::string_view name) {
 
 Object* AssetDatabase::LoadByName(std::type_index kind, std::string_view nameView) {
   std::string name(nameView);
-  std::string key = KindKey(kind) + "/" + name;
+  std::string key = KindName(kind) + "/" + name;
   if (missing_.count(key)) return nullptr;
   Object* found = nullptr;
   if (kind == typeid(Template)) {
@@ -187,7 +191,7 @@ DataAsset* AssetDatabase::LoadDataAsset(std::type_index type, std::string_view p
     if (auto* d = dynamic_cast<DataAsset*>(a.get()); d && d->sourcePath() == file && IsKind(type, d)) return d;
   std::string name = fs::path(std::string(path)).filename().string();
   if (Object* o = FindLoaded(type, path)) return static_cast<DataAsset*>(o);
-  std::string key = KindKey(type) + "@" + std::string(path);
+  std::string key = KindName(type) + "@" + std::string(path);
   if (missing_.count(key)) return nullptr;
   const TypeInfo* info = Registry::Instance().Find(type);
   DataAsset* found = nullptr;

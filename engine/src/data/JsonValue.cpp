@@ -1,6 +1,7 @@
 #include "data/JsonValue.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "data/ObjectPaths.h"
@@ -38,10 +39,28 @@ bool ReadFloats(const Json& j, float* out, int n, const char* keys) {
   return false;
 }
 
+// The shortest text that reads back as the same float, so files say 0.1 rather than
+// 0.10000000149011612; negative zero is written as 0.
+Json FloatJson(float f) {
+  double d = std::strtod(fmt::format("{}", f).c_str(), nullptr);
+  return d == 0 ? 0.0 : d;
+}
+
 Json Floats(const float* v, int n) {
   Json a = Json::array();
-  for (int i = 0; i < n; ++i) a.push_back(v[i]);
+  for (int i = 0; i < n; ++i) a.push_back(FloatJson(v[i]));
   return a;
+}
+
+// Euler angles come back from a quaternion with float noise (9.999998 for 10); a
+// ten-thousandth of a degree keeps files clean and stable over repeated saves.
+Json EulerJson(const Quat& q) {
+  Vec3 e = EulerFromQuat(q);
+  for (int i = 0; i < 3; ++i) {
+    float r = std::round(e[i] * 1e4f) / 1e4f;
+    e[i] = r >= 360.0f ? r - 360.0f : r;
+  }
+  return Floats(&e.x, 3);
 }
 
 void ReadQuat(const Json& j, Quat* q, ReadContext& ctx, const std::string& place) {
@@ -143,9 +162,7 @@ void ReadAssetRef(const Json& j, const RefValueType* t, void* value, ReadContext
   }
   Object* asset = ctx.assets->Find(wanted, name);
   if (!asset) {
-    return ctx.Problem(place, "no {} named '{}'", kind.empty() ? (wanted == typeid(Object) ? "asset" : "asset of that kind")
-                                                               : kind.c_str(),
-                       name);
+    return ctx.Problem(place, "no {} named '{}'", kind.empty() ? AssetDatabase::KindName(wanted) : kind, name);
   }
   if (!t->Accepts(asset)) return ctx.Problem(place, "the asset '{}' is a {}, not the kind this field holds", name,
                                              AssetDatabase::KindOf(asset));
@@ -267,16 +284,13 @@ Json WriteValue(const ValueType* type, const void* value, const WriteContext& ct
   switch (type->kind()) {
     case ValueKind::Bool: return *static_cast<const bool*>(value);
     case ValueKind::Int: return static_cast<const IntValueType*>(type)->Get(value);
-    case ValueKind::Float: return *static_cast<const float*>(value);
+    case ValueKind::Float: return FloatJson(*static_cast<const float*>(value));
     case ValueKind::Double: return *static_cast<const double*>(value);
     case ValueKind::String: return *static_cast<const std::string*>(value);
     case ValueKind::Vec2: return Floats(&static_cast<const Vec2*>(value)->x, 2);
     case ValueKind::Vec3: return Floats(&static_cast<const Vec3*>(value)->x, 3);
     case ValueKind::Vec4: return Floats(&static_cast<const Vec4*>(value)->x, 4);
-    case ValueKind::Quat: {
-      Vec3 e = EulerFromQuat(*static_cast<const Quat*>(value));
-      return Floats(&e.x, 3);
-    }
+    case ValueKind::Quat: return EulerJson(*static_cast<const Quat*>(value));
     case ValueKind::Color: {
       const Color& c = *static_cast<const Color*>(value);
       float v[4] = {c.r, c.g, c.b, c.a};
