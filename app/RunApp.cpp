@@ -1,12 +1,17 @@
 #include <memory>
 
 #include "app/AppOptions.h"
+#include "engine/Assets.h"
 #include "engine/Audio.h"
 #include "engine/Engine.h"
 #include "engine/Haptics.h"
 #include "engine/Log.h"
+#include "engine/Preferences.h"
+#include "engine/SceneLoader.h"
 #include "engine/SdlInputSource.h"
 #include "engine/Window.h"
+#include "framework/GamePreferences.h"
+#include "game/GameLibrary.h"
 
 namespace smashroom {
 
@@ -21,6 +26,8 @@ int RunApp(const AppOptions& opt) {
     window = engine::Window::Open();
     if (!window) return 1;
   }
+  // The player's settings outlive the engine through which game code reaches them.
+  engine::Preferences prefs(opt.prefsPath.empty() ? engine::Preferences::DefaultPath() : opt.prefsPath);
   engine::Engine eng(settings);
   std::unique_ptr<engine::InputSource> script;
   if (!opt.inputScript.empty()) script = engine::ScriptedInput::FromFile(opt.inputScript);
@@ -34,6 +41,14 @@ int RunApp(const AppOptions& opt) {
   }
   if (!opt.dataDir.empty()) eng.System<engine::Audio>().SetDataDirectory(opt.dataDir);
   // End of platform set-up.
+
+  // Game: its types, its settings store, its data, then the first scene, whose scripts
+  // bring up the manager hub as they are created.
+  RegisterGameTypes();
+  eng.System<GamePreferences>().Attach(prefs);
+  if (!opt.dataDir.empty()) engine::Assets::SetRoot(opt.dataDir);
+  if (!engine::LoadScene(opt.scene)) return 1;
+  // End of game set-up.
 
   uint64_t frames = 0;
   while (!eng.quitRequested() && (opt.frames == 0 || frames < opt.frames)) {
