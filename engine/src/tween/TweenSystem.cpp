@@ -23,13 +23,15 @@ float Progress(const TweenState& s, double p) {
     k = s.loops > 0 ? s.loops - 1 : 0;
     f = 1;
   } else {
-    k = static_cast<int64_t>(std::floor((p + kEpsilon) / s.duration));
+    // In loops; the tolerance is relative to a loop here, far below a frame for any duration in use.
+    const double q = p / s.duration;
+    k = static_cast<int64_t>(std::floor(q + kEpsilon));
     if (k < 0) k = 0;
     if (s.loops > 0 && k >= s.loops) {
       k = s.loops - 1;
       f = 1;
     } else {
-      f = std::clamp((p - static_cast<double>(k) * s.duration) / s.duration, 0.0, 1.0);
+      f = std::clamp(q - static_cast<double>(k), 0.0, 1.0);
     }
   }
   bool backward = s.loopType == LoopType::Yoyo && (k & 1);
@@ -198,7 +200,8 @@ void TweenSystem::Goto(TweenState& s, double position, Mode mode) {
 }
 
 void TweenSystem::GotoTween(TweenState& s, double position, Mode mode) {
-  if (!Alive(s)) return KillNow(s);
+  // Once started, every write checks the target first (Drive).
+  if (!s.started && !Alive(s)) return KillNow(s);
   s.position = position;
   if (position + kEpsilon < s.delay) {
     // Only a yoyo sequence brings a started tween back before its delay.
