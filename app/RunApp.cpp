@@ -9,6 +9,7 @@
 #include "engine/Preferences.h"
 #include "engine/SceneLoader.h"
 #include "engine/SdlInputSource.h"
+#include "engine/TapSystem.h"
 #include "engine/Window.h"
 #include "framework/GamePreferences.h"
 #include "game/GameLibrary.h"
@@ -40,6 +41,7 @@ int RunApp(const AppOptions& opt) {
     eng.SetInputSource(std::move(script));
   }
   if (!opt.dataDir.empty()) eng.System<engine::Audio>().SetDataDirectory(opt.dataDir);
+  eng.System<engine::TapSystem>();
   // End of platform set-up.
 
   // Game: its types, its settings store, its data, then the first scene, whose scripts
