@@ -169,10 +169,13 @@ void ParticleSystem::FillRenderer() {
   auto& out = renderer->batch.particles;
   out.clear();  // keeps its capacity: no allocation once warmed up
   bool local = simulationSpace == ParticleSpace::Local;
-  Mat4 toWorld = local ? transform()->localToWorldMatrix() : Mat4(1.0f);
+  // Columns of the effect's matrix, spelled out: a full 4x4 product per particle costs more
+  // than all the rest of the copy.
+  const Mat4& m = transform()->localToWorldMatrix();
+  Vec3 cx(m[0]), cy(m[1]), cz(m[2]), origin(m[3]);
   for (const LiveParticle& p : particles_) {
     Particle drawn;
-    drawn.position = local ? Vec3(toWorld * Vec4(p.position, 1.0f)) : p.position;
+    drawn.position = local ? cx * p.position.x + cy * p.position.y + cz * p.position.z + origin : p.position;
     drawn.size = p.size;
     drawn.color = p.color;
     out.push_back(drawn);
