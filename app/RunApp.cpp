@@ -7,6 +7,7 @@
 #include "engine/Haptics.h"
 #include "engine/Log.h"
 #include "engine/Preferences.h"
+#include "engine/Renderer.h"
 #include "engine/SceneLoader.h"
 #include "engine/SdlInputSource.h"
 #include "engine/TapSystem.h"
@@ -34,6 +35,7 @@ int RunApp(const AppOptions& opt) {
   if (!opt.inputScript.empty()) script = engine::ScriptedInput::FromFile(opt.inputScript);
   if (window) {
     window->AttachTo(eng);
+    eng.System<engine::Renderer>();
     eng.SetInputSource(std::make_unique<engine::SdlInputSource>(std::move(script)));
     eng.System<engine::Audio>().OpenDevice();
     eng.System<engine::Haptics>().EnableController();
