@@ -313,6 +313,30 @@ TEST_F(TweenTest, KillTweensOfATargetWithAndWithoutCompletion) {
   }
 }
 
+TEST_F(TweenTest, CompletingEndlessLoopsStopsAtALoopEndAndSparesTweensMadeByCallbacks) {
+  GameObject* o = eng.world().CreateObject("Pulse");
+  Material mat("Ceiling");
+  int completions = 0;
+  Tween follow;
+  Tweens::Scale(o->transform(), 2.0f, 0.5f).SetLoops(-1, LoopType::Yoyo).OnComplete([&] {
+    ++completions;
+    follow = Tweens::MoveX(o->transform(), 1.0f, 1.0f);
+  });
+  Sequence s = Tweens::Sequence();
+  s.Append(Tweens::Fade(&mat, 0.0f, 0.5f)).SetLoops(-1).OnComplete([&] { ++completions; });
+  RunTo(45);  // both half way through their second loop
+
+  EXPECT_EQ(Tweens::Kill(o, true), 1);
+  EXPECT_EQ(Tweens::Kill(&mat, true), 1);
+  EXPECT_EQ(completions, 2);
+  EXPECT_EQ(o->transform()->localScale(), Vec3(2, 2, 2));
+  EXPECT_EQ(mat.color().a, 0.0f);
+  EXPECT_TRUE(follow.IsActive());
+  RunTo(105);
+  EXPECT_EQ(o->transform()->position().x, 1.0f);
+  EXPECT_EQ(completions, 2);
+}
+
 TEST_F(TweenTest, KillingFromInsideCallbacksIsSafe) {
   GameObject* c = eng.world().CreateObject("C");
   float a = 0, b = 0;
