@@ -511,6 +511,8 @@ class Registry {
     Enum<E>(DefaultName(typeid(E)), entries);
   }
 
+  /// The registered name of a type, else its C++ name without namespaces (for log lines).
+  std::string DisplayName(std::type_index type) const;
   /// The entry of a C++ type (registered or not yet), or null.
   const TypeInfo* Find(std::type_index type) const;
   template <class T>

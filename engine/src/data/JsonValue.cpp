@@ -116,10 +116,10 @@ void ReadInt(const Json& j, const IntValueType* t, void* value, ReadContext& ctx
 void ReadEnum(const Json& j, const EnumValueType* t, void* value, ReadContext& ctx, const std::string& place) {
   const TypeInfo* info = t->info();
   if (!info || info->category() != TypeCategory::Enum)
-    return ctx.Problem(place, "its enum type {} is not registered", t->type().name());
+    return ctx.Problem(place, "its enum type {} is not registered", Registry::Instance().DisplayName(t->type()));
   if (j.is_string()) {
     if (auto v = info->EnumValue(j.get<std::string>())) return t->Set(value, *v);
-    return ctx.Problem(place, "{} has no value named {}", info->name(), Describe(j));
+    return ctx.Problem(place, "{} has no value named {}", info->name(), j.dump());
   }
   if (j.is_number_integer() && info->EnumName(j.get<int64_t>())) return t->Set(value, j.get<int64_t>());
   ctx.Problem(place, "expected a {} name, got {}", info->name(), Describe(j));
@@ -164,8 +164,9 @@ void ReadAssetRef(const Json& j, const RefValueType* t, void* value, ReadContext
   if (!asset) {
     return ctx.Problem(place, "no {} named '{}'", kind.empty() ? AssetDatabase::KindName(wanted) : kind, name);
   }
-  if (!t->Accepts(asset)) return ctx.Problem(place, "the asset '{}' is a {}, not the kind this field holds", name,
-                                             AssetDatabase::KindOf(asset));
+  if (!t->Accepts(asset))
+    return ctx.Problem(place, "the asset '{}' is a {}, not a {}", name, AssetDatabase::KindOf(asset),
+                       AssetDatabase::KindName(t->target()));
   t->Set(value, asset);
 }
 
@@ -246,7 +247,7 @@ void ReadValue(const Json& j, const ValueType* type, void* value, ReadContext& c
     case ValueKind::Record: {
       const TypeInfo* info = static_cast<const RecordValueType*>(type)->info();
       if (!info || !info->registered())
-        return ctx.Problem(place, "its record type {} is not registered", type->type().name());
+        return ctx.Problem(place, "its record type {} is not registered", Registry::Instance().DisplayName(type->type()));
       if (!j.is_object()) return ctx.Problem(place, "expected an object of {} fields, got {}", info->name(), Describe(j));
       return ReadFields(j, *info, value, ctx, place);
     }

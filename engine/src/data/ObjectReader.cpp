@@ -79,7 +79,7 @@ void ObjectReader::ApplyKeys(GameObject* obj, const Json& j, const std::string& 
       if (v.is_string()) layer = Layers::NameToLayer(v.get<std::string>());
       else if (v.is_number_integer() && v.get<int64_t>() >= 0 && v.get<int64_t>() < kLayerCount)
         layer = static_cast<int>(v.get<int64_t>());
-      if (layer < 0) ctx_.Problem(at, "no layer {}", Describe(v));
+      if (layer < 0) ctx_.Problem(at, "no layer named {} (project.json names the layers)", v.dump());
       else obj->SetLayer(layer);
     } else if (key == "active") {
       if (!v.is_boolean()) ctx_.Problem(at, "expected true or false, got {}", Describe(v));
@@ -200,7 +200,7 @@ void ObjectReader::ResolveRefs() {
     if (rt.kind() == ValueKind::ObjectRef) return rt.Set(handle, target);
     for (auto& c : target->components())
       if (rt.Accepts(c.get())) return rt.Set(handle, c.get());
-    ctx_.Problem(p.place, "'{}' has no component of the kind this field holds", p.path);
+    ctx_.Problem(p.place, "'{}' has no {} component", p.path, r.DisplayName(rt.target()));
   };
   for (auto& ref : touched_) {
     Component* c = ref.Get();

@@ -137,6 +137,11 @@ std::string Registry::DefaultName(std::type_index type) {
   return n;
 }
 
+std::string Registry::DisplayName(std::type_index type) const {
+  const TypeInfo* t = Find(type);
+  return t && t->registered() ? t->name() : DefaultName(type);
+}
+
 void Registry::ThrowUnregistered(std::type_index type) {
   throw EngineError("type " + DefaultName(type) + " is not registered with the data registry");
 }
