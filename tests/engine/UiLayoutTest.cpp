@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "UiFixture.h"
+#include "engine/Renderer.h"
 #include "engine/ui/Text.h"
 
 using namespace engine;
@@ -232,6 +233,39 @@ TEST_F(UiDrawListTest, ItemsCarryFinalPixelsColoursAndEffects) {
   EXPECT_EQ(items[5].color, (Color{1, 1, 1, 0.5f}));
   EXPECT_NEAR(items[5].fontSize, 20, 1e-4f);
   ExpectRect(items[5].rect, {170, 455, 200, 50}, "text");
+}
+
+TEST_F(UiDrawListTest, TheRenderStepHandsTheListToThe2DList) {
+  Renderer& renderer = eng.System<Renderer>();
+  GameObject* canvas = MakeCanvas("HUD");
+  auto* bar = MakeImage("Bar", canvas, {0, 0}, {400, 40})->GetComponent<Image>();
+  bar->sprite = "bar";
+  bar->type = ImageType::Filled;
+  bar->fillOrigin = FillOrigin::End;
+  bar->fillAmount = 0.5f;
+  MakeImage("Plain", canvas, {0, 100}, {100, 100})->GetComponent<Image>()->cornerRadius = 8;
+  GameObject* label = world().CreateObject("Label", canvas->transform());
+  label->AddComponent<RectTransform>()->SetSizeDelta({400, 100});
+  auto* text = label->AddComponent<Text>();
+  text->text = "5";
+  text->fontSize = 60;
+  text->alignment = TextAnchor::LowerRight;
+  text->bold = true;
+
+  eng.System<UiSystem>().OnRender();  // the render step, which headless frames skip
+  const auto& commands = renderer.draw2D().commands();
+  ASSERT_EQ(commands.size(), 3u);
+  EXPECT_EQ(commands[0].kind, Draw2D::Command::Kind::Image);
+  EXPECT_EQ(commands[0].texture, "bar");
+  EXPECT_EQ(commands[0].rect, (Rect2D{540, 940, 200, 40}));  // the right half
+  EXPECT_EQ(commands[0].uv, (Rect2D{0.5f, 0, 0.5f, 1}));
+  EXPECT_EQ(commands[1].kind, Draw2D::Command::Kind::Rect);
+  EXPECT_EQ(commands[1].cornerRadius, 8);
+  EXPECT_EQ(commands[2].kind, Draw2D::Command::Kind::Text);
+  EXPECT_EQ(commands[2].style.align, TextAlign::Right);
+  EXPECT_EQ(commands[2].style.verticalAlign, TextVerticalAlign::Bottom);
+  EXPECT_EQ(commands[2].style.size, 60);
+  EXPECT_TRUE(commands[2].style.bold);
 }
 
 }  // namespace

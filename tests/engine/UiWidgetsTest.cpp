@@ -8,6 +8,8 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/PointerHandlers.h"
 #include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiTweens.h"
 
 using namespace engine;
 using enginetest::UiFixture;
@@ -157,6 +159,31 @@ TEST_F(UiWidgetsTest, InteractiveSliderFollowsThePointerAndAStressBarDoesNot) {
   slider->interactable = false;
   Tap({540, 960});
   EXPECT_FLOAT_EQ(slider->value(), 1.0f);
+}
+
+TEST_F(UiWidgetsTest, FadesMoveOnlyTheAlphaAndStopWithTheirGraphic) {
+  auto* prompt = MakeImage("TouchToStart", canvas, {0, 0}, {100, 100})->GetComponent<Image>();
+  prompt->color = {1, 0.5f, 0.25f, 0};
+  GameObject* labelObject = world().CreateObject("Count", canvas->transform());
+  auto* label = labelObject->AddComponent<Text>();
+  bool completed = false;
+  Tweens::Fade(prompt, 1, 0.5f).SetEase(Ease::Linear).OnComplete([&] { completed = true; });
+  Tweens::Fade(label, 0, 0.5f).SetEase(Ease::Linear);
+  Frames(15);
+  EXPECT_NEAR(prompt->color.a, 0.5f, 1e-4f);
+  EXPECT_EQ(Color(prompt->color.r, prompt->color.g, prompt->color.b), (Color{1, 0.5f, 0.25f}));
+  EXPECT_NEAR(label->color.a, 0.5f, 1e-4f);
+  // Stopping the prompt's fade leaves the alpha where it is and skips its completion.
+  EXPECT_EQ(Tweens::Kill(prompt), 1);
+  Frames(30);
+  EXPECT_NEAR(prompt->color.a, 0.5f, 1e-4f);
+  EXPECT_FALSE(completed);
+  EXPECT_EQ(label->color.a, 0);
+  // A destroyed graphic takes its fade with it.
+  Tweens::Fade(label, 1, 0.5f);
+  Destroy(labelObject);
+  Frames(2);
+  EXPECT_EQ(Tweens::ActiveCount(), 0);
 }
 
 }  // namespace

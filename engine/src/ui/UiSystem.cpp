@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "engine/Draw2D.h"
 #include "engine/GameObject.h"
+#include "engine/Renderer.h"
 #include "engine/Log.h"
 #include "engine/ui/EventSystem.h"
 #include "ui/UiLayout.h"
@@ -17,6 +19,36 @@ UiSystem& UiSystem::Get() { return Engine::Current()->System<UiSystem>(); }
 void UiSystem::OnPointerEvents() {
   layout_->Run();
   if (EventSystem* es = eventSystem()) es->Process(*this, Engine::Current()->input());
+}
+
+void UiSystem::OnRender() {
+  Renderer* renderer = Engine::Current()->FindSystem<Renderer>();
+  if (!renderer) return;
+  BuildDrawList(items_);
+  Emit(items_, renderer->draw2D());
+}
+
+void UiSystem::Emit(const std::vector<UiDrawItem>& items, Draw2D& draw) {
+  for (const UiDrawItem& item : items) {
+    Rect2D rect{item.rect.x, item.rect.y, item.rect.width, item.rect.height};
+    if (item.kind == UiDrawItem::Kind::Text) {
+      TextStyle style;
+      style.size = item.fontSize;
+      style.color = item.color;
+      int column = static_cast<int>(item.alignment) % 3, row = static_cast<int>(item.alignment) / 3;
+      style.align = column == 0 ? TextAlign::Left : column == 1 ? TextAlign::Center : TextAlign::Right;
+      style.verticalAlign = row == 0 ? TextVerticalAlign::Top : row == 1 ? TextVerticalAlign::Middle
+                                                                        : TextVerticalAlign::Bottom;
+      style.bold = item.bold;
+      style.wrap = item.wrap;
+      draw.Text(rect, item.text, style);
+    } else if (item.texture.empty()) {
+      draw.Rect(rect, item.color, item.cornerRadius);
+    } else {
+      Rect2D uv{item.uv.x, item.uv.y, item.uv.z - item.uv.x, item.uv.w - item.uv.y};
+      draw.Image(rect, item.texture, item.color, item.cornerRadius, uv);
+    }
+  }
 }
 
 void UiSystem::Layout() { layout_->Run(); }

@@ -9,6 +9,7 @@
 namespace engine {
 
 class Canvas;
+class Draw2D;
 class EventSystem;
 class GameObject;
 class Graphic;
@@ -31,6 +32,8 @@ class UiSystem : public EngineSystem {
   /// Before the systems of the same step (taps on scene objects come after the UI).
   int order() const override { return -100; }
   void OnPointerEvents() override;
+  /// Hands the draw list to the renderer's 2D list, which it draws over the 3D scene.
+  void OnRender() override;
 
   /// The UI system of the current engine, created on first use.
   static UiSystem& Get();
@@ -44,6 +47,8 @@ class UiSystem : public EngineSystem {
   UiRaycastHit RaycastTop(const Vec2& screen) const;
   /// Lays out, then lists every visible graphic's items in draw order.
   void BuildDrawList(std::vector<UiDrawItem>& out);
+  /// Adds the items to a 2D list in order (a rotated or projected item as its bounds).
+  static void Emit(const std::vector<UiDrawItem>& items, Draw2D& draw);
 
   /// The enabled event system in charge (the first one enabled), or null.
   EventSystem* eventSystem() const;
@@ -56,6 +61,7 @@ class UiSystem : public EngineSystem {
  private:
   std::unique_ptr<UiLayout> layout_;
   std::vector<Ref<EventSystem>> eventSystems_;
+  std::vector<UiDrawItem> items_;
 };
 
 }  // namespace engine
