@@ -24,13 +24,14 @@ class PoolManagerTest : public hubtest::HubFixture {
 
 TEST_F(PoolManagerTest, FirstPopMakesFiveCopiesAndHandsOneOut) {
   engine::GameObject* parent = engine::CreateObject("Shelf");
+  parent->transform()->SetPosition({10, 0, 0});
   Poolable* p = Managers::Pool().Pop(crate, parent->transform());
   ASSERT_NE(p, nullptr);
   EXPECT_TRUE(p->IsUsing());
   EXPECT_TRUE(p->gameObject()->activeInHierarchy());
   EXPECT_EQ(p->gameObject()->parent(), parent);
   EXPECT_EQ(p->gameObject()->name(), "Crate");
-  EXPECT_EQ(p->transform()->position(), (engine::Vec3{1, 2, 3}));  // the template's own place
+  EXPECT_EQ(p->transform()->position(), (engine::Vec3{1, 2, 3}));  // re-parented keeping its world place
 
   engine::Transform* root = PoolRoot("Crate_Root");
   ASSERT_NE(root, nullptr);

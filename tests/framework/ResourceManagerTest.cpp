@@ -61,8 +61,9 @@ TEST_F(ResourceManagerTest, AMissingNameIsReportedOnceAndAFailedInstantiateEvery
 }
 
 TEST_F(ResourceManagerTest, PlainTemplatesGiveDistinctCopiesNamedAsTheTemplate) {
-  AddTemplate("Lamp", R"({"name": "LampRoot", "children": [{"name": "Bulb"}]})");
+  AddTemplate("Lamp", R"({"name": "LampRoot", "position": [0, 1, 0], "children": [{"name": "Bulb"}]})");
   engine::GameObject* parent = engine::CreateObject("Parent");
+  parent->transform()->SetPosition({10, 0, 0});
   ResourceManager& resources = Managers::Resource();
   engine::GameObject* a = resources.Instantiate("Lamp", parent->transform());
   engine::GameObject* b = resources.Instantiate("Lamp");
@@ -72,6 +73,7 @@ TEST_F(ResourceManagerTest, PlainTemplatesGiveDistinctCopiesNamedAsTheTemplate) 
   EXPECT_EQ(a->name(), "Lamp");
   EXPECT_EQ(b->name(), "Lamp");
   EXPECT_EQ(a->parent(), parent);
+  EXPECT_EQ(a->transform()->position(), (engine::Vec3{10, 1, 0}));  // the template's pose relative to the parent
   EXPECT_EQ(b->parent(), nullptr);
   EXPECT_NE(engine::FindObject("Parent/Lamp/Bulb"), nullptr);
   EXPECT_FALSE(a->isPrototype());
