@@ -38,9 +38,6 @@ class Sequence : public Tween {
   Sequence& SetOwner(const Object* owner) { Tween::SetOwner(owner); return *this; }
   Sequence& OnStart(std::function<void()> cb) { Tween::OnStart(std::move(cb)); return *this; }
   Sequence& OnComplete(std::function<void()> cb) { Tween::OnComplete(std::move(cb)); return *this; }
-
- private:
-  friend class TweenSystem;
 };
 
 }  // namespace engine
