@@ -50,8 +50,10 @@ int RunApp(const AppOptions& opt) {
   // bring up the manager hub as they are created.
   RegisterGameTypes();
   eng.System<GamePreferences>().Attach(prefs);
+  // Data root: --data, else data/ beside the executable, else the source tree's data/.
   if (!opt.dataDir.empty()) engine::Assets::SetRoot(opt.dataDir);
-  if (!engine::LoadScene(opt.scene)) return 1;
+  // A missing first scene is logged once and the run goes on with an empty scene.
+  engine::LoadScene(opt.scene);
   // End of game set-up.
 
   uint64_t frames = 0;

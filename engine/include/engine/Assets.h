@@ -30,7 +30,9 @@ class AssetDatabase : public EngineSystem {
   AssetDatabase();
   ~AssetDatabase() override;
 
-  /// The data folder (default: the source tree's data/). Reads the project settings
+  /// data/ beside the executable when there is one, else the source tree's data/.
+  static std::string DefaultRoot();
+  /// The data folder (default: DefaultRoot()). Reads the project settings
   /// (layers, tags, collision matrix) of <root>/project.json when there is one.
   /// Assets already loaded stay.
   void SetRoot(std::string dir);

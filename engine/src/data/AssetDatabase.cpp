@@ -78,7 +78,18 @@ bool IsKind(std::type_index kind, Object* o) {
 
 AssetDatabase::AssetDatabase() : engine_(Engine::Current()) {
   RegisterEngineTypes();
-  SetRoot(SMASHROOM_SOURCE_DATA_DIR);
+  SetRoot(DefaultRoot());
+}
+
+std::string AssetDatabase::DefaultRoot() {
+  // An installed game keeps its data beside the executable; a build tree uses the sources.
+  std::error_code ec;
+  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (!ec) {
+    fs::path beside = exe.parent_path() / "data";
+    if (fs::is_directory(beside, ec)) return beside.string();
+  }
+  return SMASHROOM_SOURCE_DATA_DIR;
 }
 
 AssetDatabase::~AssetDatabase() {
