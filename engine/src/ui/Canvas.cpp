@@ -35,9 +35,12 @@ Canvas* Canvas::Of(const GameObject* object) {
   return nullptr;
 }
 
-void Canvas::Awake() { gameObject()->GetOrAddComponent<RectTransform>(); }
+void Canvas::Awake() { gameObject()->GetOrAddComponent<RectTransform>()->canvas_ = this; }
 
-void Canvas::OnEnable() { UiSystem::Get().Register(this); }
+void Canvas::OnEnable() {
+  gameObject()->GetOrAddComponent<RectTransform>()->canvas_ = this;
+  UiSystem::Get().Register(this);
+}
 
 void Canvas::OnDisable() {
   if (Engine* e = Engine::Current())

@@ -36,6 +36,8 @@ Color Graphic::tint() const {
 
 Color Graphic::drawColor() const { return Multiply(color, tint()); }
 
-void Graphic::Awake() { gameObject()->GetOrAddComponent<RectTransform>(); }
+void Graphic::Awake() { gameObject()->GetOrAddComponent<RectTransform>()->graphic_ = this; }
+
+void Graphic::OnEnable() { gameObject()->GetOrAddComponent<RectTransform>()->graphic_ = this; }
 
 }  // namespace engine

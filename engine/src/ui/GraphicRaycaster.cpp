@@ -2,6 +2,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
 
 namespace engine {
@@ -13,5 +14,8 @@ void GraphicRaycaster::Raycast(const Vec2& screen, std::vector<UiRaycastHit>& hi
   if (!canvas || !ui || !isActiveAndEnabled()) return;
   ui->Raycast(screen, hits, canvas->rootCanvas());
 }
+
+void GraphicRaycaster::Awake() { gameObject()->GetOrAddComponent<RectTransform>()->raycaster_ = this; }
+void GraphicRaycaster::OnEnable() { gameObject()->GetOrAddComponent<RectTransform>()->raycaster_ = this; }
 
 }  // namespace engine

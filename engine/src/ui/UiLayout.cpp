@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 #include "engine/Camera.h"
 #include "engine/Error.h"
@@ -120,7 +121,7 @@ void UiLayout::Run() {
     }
     Frame root;
     root.group = NewGroup(canvas, canvas->sortingOrder, g);
-    Visit(canvas->gameObject(), root, true);
+    Visit(canvas->gameObject(), root, canvas);
   }
 
   // Stable by group: within a group the hierarchy order stays (later siblings on top).
@@ -139,31 +140,29 @@ void UiLayout::Run() {
                    [&](const Drawable& a, const Drawable& b) { return groupRank_[a.group] < groupRank_[b.group]; });
 }
 
-void UiLayout::Visit(GameObject* object, const Frame& parent, bool isRoot) {
+void UiLayout::Visit(GameObject* object, const Frame& parent, Canvas* root) {
   if (!object->activeInHierarchy()) return;
   RectTransform* rt = nullptr;
-  Graphic* graphic = nullptr;
-  Canvas* canvas = nullptr;
-  GraphicRaycaster* raycaster = nullptr;
-  for (const auto& c : object->components()) {
-    Component* p = c.get();
-    if (!rt) rt = dynamic_cast<RectTransform*>(p);
-    if (!graphic) graphic = dynamic_cast<Graphic*>(p);
-    if (!canvas) canvas = dynamic_cast<Canvas*>(p);
-    if (!raycaster) raycaster = dynamic_cast<GraphicRaycaster*>(p);
-  }
+  for (const auto& c : object->components())
+    if (typeid(*c) == typeid(RectTransform)) {
+      rt = static_cast<RectTransform*>(c.get());
+      break;
+    }
+  Graphic* graphic = rt ? rt->graphic_.Get() : nullptr;
+  Canvas* canvas = root ? root : rt ? rt->canvas_.Get() : nullptr;
+  GraphicRaycaster* raycaster = rt ? rt->raycaster_.Get() : nullptr;
 
   Frame f = parent;
-  if (canvas && !isRoot) {
+  if (canvas && !root) {
     if (!canvas->enabled()) return;
     if (canvas->overrideSorting) f.group = NewGroup(groups_[parent.group].root.Get(), canvas->sortingOrder,
                                                      groups_[parent.group]);
   }
-  if (raycaster && raycaster->enabled() && canvas) f.raycastable = true;
+  if (raycaster && raycaster->enabled() && canvas && canvas->enabled()) f.raycastable = true;
 
   Transform* tr = object->transform();
   const Group& group = groups_[f.group];
-  if (isRoot) {
+  if (root) {
     if (canvas->renderMode == RenderMode::ScreenSpaceOverlay) {
       float sf = canvas->scaleFactor();
       f.rect = CenteredRect(screen_ / sf, {0.5f, 0.5f});
@@ -212,7 +211,7 @@ void UiLayout::Visit(GameObject* object, const Frame& parent, bool isRoot) {
   if (graphic && graphic->enabled() && rt) drawables_.push_back({Ref<Graphic>(graphic), Ref<RectTransform>(rt), f.group, f.raycastable});
 
   const auto& children = tr->children();
-  for (std::size_t i = 0; i < children.size(); ++i) Visit(children[i]->gameObject(), f, false);
+  for (std::size_t i = 0; i < children.size(); ++i) Visit(children[i]->gameObject(), f, nullptr);
 }
 
 void UiLayout::Project(RectTransform& rt, const Group& group) {

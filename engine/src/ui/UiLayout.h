@@ -49,7 +49,8 @@ class UiLayout {
     int group = 0;
     bool raycastable = false;
   };
-  void Visit(GameObject* object, const Frame& parent, bool isRoot);
+  /// `root` is the canvas being laid out when `object` is its object, else null.
+  void Visit(GameObject* object, const Frame& parent, Canvas* root);
   int NewGroup(Canvas* root, int sortingOrder, const Group& like);
   void Project(RectTransform& rt, const Group& group);
 

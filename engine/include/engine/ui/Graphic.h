@@ -30,8 +30,10 @@ class Graphic : public Component {
   /// Appends what this graphic draws for its laid-out rectangle.
   virtual void Populate(const UiDrawContext& context, std::vector<UiDrawItem>& out) const = 0;
 
-  /// Gives the object a RectTransform when it has none; overrides must call it.
+  /// Give the object a RectTransform when it has none and make the graphic known to it,
+  /// which is how the layout pass finds it; overrides must call them.
   void Awake() override;
+  void OnEnable() override;
 
  protected:
   Graphic() = default;

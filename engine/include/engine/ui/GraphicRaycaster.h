@@ -14,6 +14,9 @@ class GraphicRaycaster : public Component {
  public:
   /// Raycast-target graphics of this raycaster's canvas under a screen point, topmost first.
   void Raycast(const Vec2& screen, std::vector<UiRaycastHit>& hits) const;
+
+  void Awake() override;
+  void OnEnable() override;
 };
 
 }  // namespace engine

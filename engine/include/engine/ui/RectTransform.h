@@ -8,6 +8,8 @@ namespace engine {
 
 class Canvas;
 class GameObject;
+class Graphic;
+class GraphicRaycaster;
 
 /// An axis-aligned rectangle: lower-left corner (x, y), width and height.
 struct UiRect {
@@ -28,7 +30,7 @@ enum class RectAxis { Horizontal, Vertical };
 /// position is the pivot's offset from the anchor reference point, in parent units.
 /// The layout pass keeps the Transform's local x and y equal to the rectangle's pivot
 /// position; moving the Transform (a position tween, a clip) moves the anchored position.
-class RectTransform : public Component {
+class RectTransform final : public Component {
  public:
   const Vec2& anchorMin() const { return anchorMin_; }
   const Vec2& anchorMax() const { return anchorMax_; }
@@ -71,6 +73,15 @@ class RectTransform : public Component {
 
  private:
   friend class UiLayout;
+  friend class Canvas;
+  friend class Graphic;
+  friend class GraphicRaycaster;
+  // The UI parts of this object, linked by the parts themselves so the layout pass finds
+  // them without searching the object's components.
+  Ref<Canvas> canvas_;
+  Ref<Graphic> graphic_;
+  Ref<GraphicRaycaster> raycaster_;
+
   Vec2 anchorMin_{0.5f, 0.5f};
   Vec2 anchorMax_{0.5f, 0.5f};
   Vec2 pivot_{0.5f, 0.5f};
