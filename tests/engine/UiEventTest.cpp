@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <stdexcept>
 
 #include "UiFixture.h"
@@ -60,18 +61,21 @@ TEST_F(UiEventTest, TopmostHitGoesByCanvasOrderThenDrawOrder) {
   MakeImage("FrontCard", front, {-200, 0}, {200, 200});
   GameObject* panel = MakeImage("Panel", back, {0, 0}, {800, 800});
   MakeImage("PanelChild", panel, {200, 0}, {200, 200});
-  MakeImage("LaterSibling", back, {200, 200}, {200, 200});
+  MakeImage("LaterSibling", back, {250, 150}, {200, 200});
   // Centre is (540, 960); positions below are offsets from it.
   struct Case {
     Vec2 at;
     const char* hit;
   };
+  // A marker placed at 0/0 of the bar's width (a stage without countable objects).
+  MakeImage("Marker", front, {0, 0}, {50, 50})->GetComponent<RectTransform>()->SetAnchoredPosition({std::nanf(""), 0});
   const Case cases[] = {
       {{540 - 200, 960}, "FrontCard"},     // over Panel too
       {{540 + 200, 960}, "PanelChild"},    // children draw over their parent
-      {{540 + 200, 960 + 200}, "LaterSibling"},  // over PanelChild's corner and Panel
+      {{540 + 200, 960 + 70}, "LaterSibling"},  // over PanelChild's corner and Panel
       {{540, 960 - 300}, "Panel"},
       {{540, 960 - 500}, nullptr},
+      {{540, 960}, "Panel"},  // not the marker, which is nowhere
   };
   eng.RunFrame();
   for (const Case& c : cases) {

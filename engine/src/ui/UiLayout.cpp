@@ -221,6 +221,9 @@ void UiLayout::Project(RectTransform& rt, const Group& group) {
   if (group.rank == 1) {
     const Mat4& m = rt.layoutMatrix_;
     for (int i = 0; i < 4; ++i) rt.screenCorners_[i] = Vec2(m * Vec4(local[i], 0.0f, 1.0f));
+    // A NaN from a division by zero in game code would otherwise hit every point.
+    for (const Vec2& c : rt.screenCorners_)
+      if (!std::isfinite(c.x) || !std::isfinite(c.y)) rt.onScreen_ = false;
     return;
   }
   if (!group.hasViewProj) {
@@ -236,6 +239,7 @@ void UiLayout::Project(RectTransform& rt, const Group& group) {
     }
     Vec2 ndc = Vec2(clip) / clip.w;
     rt.screenCorners_[i] = (ndc + 1.0f) * 0.5f * screen_;
+    if (!std::isfinite(rt.screenCorners_[i].x) || !std::isfinite(rt.screenCorners_[i].y)) rt.onScreen_ = false;
   }
 }
 
