@@ -30,6 +30,8 @@ struct RenderStats {
   int drawCalls = 0;
   int meshesDrawn = 0;  // renderer slots that passed culling
   int shadowCasters = 0;
+  int triangles = 0;  // scene and shadow passes
+  int shadowRedraws = 0;  // 1 when the map of the settled casters was drawn again
   int particlesDrawn = 0;
   int commands2D = 0;
   double frameMilliseconds = 0;  // smoothed time between rendered frames

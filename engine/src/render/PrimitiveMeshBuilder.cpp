@@ -9,7 +9,14 @@ namespace engine::render {
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
-constexpr int kSegments = 32;
+
+// Segments round a curved shape and steps along a rounded edge. Kept low: a software
+// rasteriser pays for every small triangle, and shapes are small on a phone screen.
+struct Detail {
+  int segments;
+  int arcSteps;
+};
+Detail DetailOf(MeshDetail d) { return d == MeshDetail::High ? Detail{20, 2} : Detail{12, 1}; }
 
 uint32_t AddVertex(MeshData& m, Vec3 p, Vec3 n, Vec2 uv) {
   m.vertices.push_back({p, glm::normalize(n), uv});
@@ -64,12 +71,11 @@ MeshData Cube() {
 
 // Each face is a grid whose outer rows are pushed onto quarter-circle arcs around an inner
 // box; neighbouring faces meet on the 45 degree line with identical positions and normals.
-MeshData RoundedBox() {
-  constexpr int kArcSteps = 4;
+MeshData RoundedBox(int arcSteps) {
   const float r = kRoundedBoxRadius, h = 0.5f - r;
   std::vector<float> coords;
-  for (int i = kArcSteps; i >= 0; --i) coords.push_back(-h - r * std::tan(kPi / 4 * i / kArcSteps));
-  for (int i = 0; i <= kArcSteps; ++i) coords.push_back(h + r * std::tan(kPi / 4 * i / kArcSteps));
+  for (int i = arcSteps; i >= 0; --i) coords.push_back(-h - r * std::tan(kPi / 4 * i / arcSteps));
+  for (int i = 0; i <= arcSteps; ++i) coords.push_back(h + r * std::tan(kPi / 4 * i / arcSteps));
   const int n = static_cast<int>(coords.size());
   MeshData m;
   for (const auto& f : kFaces) {
@@ -93,27 +99,27 @@ struct ProfilePoint {
   float v;
 };
 
-void Revolve(MeshData& m, const std::vector<ProfilePoint>& profile) {
+void Revolve(MeshData& m, const std::vector<ProfilePoint>& profile, int segments) {
   uint32_t first = static_cast<uint32_t>(m.vertices.size());
   for (const auto& p : profile)
-    for (int s = 0; s <= kSegments; ++s) {
-      float a = 2 * kPi * s / kSegments;
+    for (int s = 0; s <= segments; ++s) {
+      float a = 2 * kPi * s / segments;
       Vec3 radial{std::sin(a), 0, std::cos(a)};
       Vec3 n = radial * p.normal.x + Vec3(0, p.normal.y, 0);
-      AddVertex(m, radial * p.radius + Vec3(0, p.y, 0), n, {float(s) / kSegments, p.v});
+      AddVertex(m, radial * p.radius + Vec3(0, p.y, 0), n, {float(s) / segments, p.v});
     }
-  StitchGrid(m, first, static_cast<int>(profile.size()), kSegments + 1);
+  StitchGrid(m, first, static_cast<int>(profile.size()), segments + 1);
 }
 
-void Cap(MeshData& m, float y, float radius, float facing) {
+void Cap(MeshData& m, float y, float radius, float facing, int segments) {
   uint32_t centre = AddVertex(m, {0, y, 0}, {0, facing, 0}, {0.5f, 0.5f});
   uint32_t first = static_cast<uint32_t>(m.vertices.size());
-  for (int s = 0; s <= kSegments; ++s) {
-    float a = 2 * kPi * s / kSegments;
+  for (int s = 0; s <= segments; ++s) {
+    float a = 2 * kPi * s / segments;
     AddVertex(m, {std::sin(a) * radius, y, std::cos(a) * radius}, {0, facing, 0},
               {0.5f + 0.5f * std::sin(a), 0.5f + 0.5f * std::cos(a)});
   }
-  for (int s = 0; s < kSegments; ++s) AddTriangle(m, centre, first + s, first + s + 1);
+  for (int s = 0; s < segments; ++s) AddTriangle(m, centre, first + s, first + s + 1);
 }
 
 // Rings of a hemisphere (or a whole sphere) of the given radius centred at centreY.
@@ -127,37 +133,37 @@ void SphereRings(std::vector<ProfilePoint>& out, float radius, float centreY, fl
   }
 }
 
-MeshData Sphere() {
+MeshData Sphere(int segments) {
   std::vector<ProfilePoint> profile;
-  SphereRings(profile, 0.5f, 0, 0, kPi, kSegments / 2, 1, 0);
+  SphereRings(profile, 0.5f, 0, 0, kPi, segments / 2, 1, 0);
   MeshData m;
-  Revolve(m, profile);
+  Revolve(m, profile, segments);
   return m;
 }
 
-MeshData Cylinder() {
+MeshData Cylinder(int segments) {
   MeshData m;
-  Revolve(m, {{0.5f, 1, {1, 0}, 1}, {0.5f, -1, {1, 0}, 0}});
-  Cap(m, 1, 0.5f, 1);
-  Cap(m, -1, 0.5f, -1);
+  Revolve(m, {{0.5f, 1, {1, 0}, 1}, {0.5f, -1, {1, 0}, 0}}, segments);
+  Cap(m, 1, 0.5f, 1, segments);
+  Cap(m, -1, 0.5f, -1, segments);
   return m;
 }
 
-MeshData Capsule() {
+MeshData Capsule(int segments) {
   std::vector<ProfilePoint> profile;
-  SphereRings(profile, 0.5f, 0.5f, 0, kPi / 2, kSegments / 4, 1, 0.75f);
-  SphereRings(profile, 0.5f, -0.5f, kPi / 2, kPi, kSegments / 4, 0.25f, 0);
+  SphereRings(profile, 0.5f, 0.5f, 0, kPi / 2, segments / 4, 1, 0.75f);
+  SphereRings(profile, 0.5f, -0.5f, kPi / 2, kPi, segments / 4, 0.25f, 0);
   MeshData m;
-  Revolve(m, profile);
+  Revolve(m, profile, segments);
   return m;
 }
 
-MeshData Cone() {
+MeshData Cone(int segments) {
   // Slope normal of a side going from radius 0.5 at y = -1 to the apex at y = 1.
   Vec2 n = glm::normalize(Vec2(2.0f, 0.5f));
   MeshData m;
-  Revolve(m, {{0, 1, n, 1}, {0.5f, -1, n, 0}});
-  Cap(m, -1, 0.5f, -1);
+  Revolve(m, {{0, 1, n, 1}, {0.5f, -1, n, 0}}, segments);
+  Cap(m, -1, 0.5f, -1, segments);
   return m;
 }
 
@@ -179,15 +185,16 @@ MeshData Quad() {
 
 }  // namespace
 
-MeshData BuildPrimitiveMesh(PrimitiveMesh shape) {
+MeshData BuildPrimitiveMesh(PrimitiveMesh shape, MeshDetail detail) {
+  Detail d = DetailOf(detail);
   switch (shape) {
     case PrimitiveMesh::None: return {};
     case PrimitiveMesh::Cube: return Cube();
-    case PrimitiveMesh::RoundedBox: return RoundedBox();
-    case PrimitiveMesh::Sphere: return Sphere();
-    case PrimitiveMesh::Cylinder: return Cylinder();
-    case PrimitiveMesh::Capsule: return Capsule();
-    case PrimitiveMesh::Cone: return Cone();
+    case PrimitiveMesh::RoundedBox: return RoundedBox(d.arcSteps);
+    case PrimitiveMesh::Sphere: return Sphere(d.segments);
+    case PrimitiveMesh::Cylinder: return Cylinder(d.segments);
+    case PrimitiveMesh::Capsule: return Capsule(d.segments);
+    case PrimitiveMesh::Cone: return Cone(d.segments);
     case PrimitiveMesh::Plane: return Plane();
     case PrimitiveMesh::Quad: return Quad();
   }

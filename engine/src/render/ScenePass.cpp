@@ -1,6 +1,5 @@
 #include "render/ScenePass.h"
 
-#include <glm/gtc/matrix_access.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <algorithm>
@@ -19,12 +18,13 @@ namespace {
 
 constexpr float kMinAlpha = 1.0f / 255.0f;
 
-int MeshIndex(PrimitiveMesh m) { return static_cast<int>(m); }
+// Shapes at least this many pixels across their bounds' radius get the detailed mesh.
+constexpr float kHighDetailPixels = 60.0f;
 
 // Big flat surfaces go last among the opaque groups so that the early depth test rejects
 // the floor and walls behind the furniture instead of shading them first.
-int DrawRank(int mesh) {
-  auto m = static_cast<PrimitiveMesh>(mesh);
+int DrawRank(int meshSlot) {
+  auto m = static_cast<PrimitiveMesh>(meshSlot / 2);
   return m == PrimitiveMesh::Plane || m == PrimitiveMesh::Quad ? 1 : 0;
 }
 
@@ -56,16 +56,29 @@ bool IsKnownShader(const std::string& s) {
 
 }  // namespace
 
-ScenePass::ScenePass(GlDevice& device, GpuTextureCache& textures) : device_(device), textures_(textures) {}
+// Frames a renderer's transform must stay unchanged before it counts as settled.
+constexpr uint64_t kSettleFrames = 30;
+
+ScenePass::ScenePass(GlDevice& device, GpuTextureCache& textures)
+    : device_(device), textures_(textures), shadow_(device) {}
 
 bool ScenePass::Init() {
-  if (!lit_.Build("lit", kLitVertexShader, kLitFragmentShader)) return false;
-  device_.TrackProgram(lit_.name());
-  if (!depth_.Build("shadow depth", kDepthVertexShader, kDepthFragmentShader)) return false;
-  device_.TrackProgram(depth_.name());
+  for (int textured = 0; textured < 2; ++textured) {
+    std::string header = textured ? "#version 330 core\n#define TEXTURED 1\n" : "#version 330 core\n";
+    GlProgram& p = lit_[textured];
+    if (!p.Build(textured ? "lit textured" : "lit", (header + kLitVertexShader).c_str(),
+                 (header + kLitFragmentShader).c_str()))
+      return false;
+    device_.TrackProgram(p.name());
+    p.Use();
+    p.Set("uShadowMap", 1);
+    if (textured) p.Set("uMainTexture", 0);
+  }
+  if (!shadow_.Init()) return false;
   instanceBuffer_ = device_.NewBuffer();
-  for (int i = 1; i < static_cast<int>(meshes_.size()); ++i) {
-    meshes_[i] = GpuMesh::Upload(device_, BuildPrimitiveMesh(static_cast<PrimitiveMesh>(i)));
+  for (int i = 2; i < static_cast<int>(meshes_.size()); ++i) {
+    auto shape = static_cast<PrimitiveMesh>(i / 2);
+    meshes_[i] = GpuMesh::Upload(device_, BuildPrimitiveMesh(shape, i % 2 ? MeshDetail::High : MeshDetail::Low));
     glBindVertexArray(meshes_[i].vertexArray);
     for (GLuint a = 3; a <= 11; ++a) {
       glEnableVertexAttribArray(a);
@@ -73,16 +86,25 @@ bool ScenePass::Init() {
     }
   }
   glBindVertexArray(0);
-  lit_.Use();
-  lit_.Set("uMainTexture", 0);
-  lit_.Set("uShadowMap", 1);
   return true;
 }
 
-void ScenePass::BuildItems(const SceneContents& scene, const FrameView& view, TextureLibrary& library) {
+bool ScenePass::IsSettled(const Object* renderer, uint64_t transformVersion) {
+  auto [it, added] = motion_.try_emplace(renderer->id(), Motion{transformVersion, frame_, frame_});
+  Motion& m = it->second;
+  m.seenFrame = frame_;
+  if (m.version != transformVersion) {
+    m.version = transformVersion;
+    m.changedFrame = frame_;
+  }
+  return !added && frame_ - m.changedFrame >= kSettleFrames;
+}
+
+void ScenePass::BuildItems(const SceneContents& scene, const FrameView& view, TextureLibrary& library, int height) {
   static_assert(sizeof(Instance) == 33 * sizeof(float));
   items_.clear();
   Frustum frustum(view.viewProjection);
+  float pixelsPerUnitAtOne = height * 0.5f / std::tan(glm::radians(view.fieldOfView) * 0.5f);
   for (MeshRenderer* r : scene.meshes) {
     auto* filter = r->gameObject()->GetComponent<MeshFilter>();
     if (!filter || filter->mesh == PrimitiveMesh::None || r->materialCount() == 0) continue;
@@ -97,6 +119,9 @@ void ScenePass::BuildItems(const SceneContents& scene, const FrameView& view, Te
     Vec3 extents = absLinear * (local.size * 0.5f);
     bool visible = frustum.Overlaps(centre, extents);
     float depth = glm::dot(centre - view.position, view.forward);
+    float pixels = glm::length(extents) * pixelsPerUnitAtOne / std::max(depth, view.nearClip);
+    MeshDetail detail = pixels >= kHighDetailPixels ? MeshDetail::High : MeshDetail::Low;
+    bool settled = IsSettled(r, r->transform()->version());
 
     for (int slot = 0; slot < r->materialCount(); ++slot) {
       Material* m = r->sharedMaterialAt(slot);
@@ -110,11 +135,16 @@ void ScenePass::BuildItems(const SceneContents& scene, const FrameView& view, Te
       if (shader == "Fade") c.a *= std::clamp(m->GetFloat("_Fadeness", 1.0f), 0.0f, 1.0f);
       if (c.a < kMinAlpha) continue;
       Item it;
-      it.mesh = MeshIndex(filter->mesh);
+      it.mesh = MeshSlot(filter->mesh, detail);
+      it.shadowMesh = MeshSlot(filter->mesh, MeshDetail::Low);  // the soft edge hides the facets
+      it.renderer = r->id();
+      it.settled = settled;
       it.texture = m->mainTexture().empty() ? textures_.white() : textures_.Get(library.Find(m->mainTexture()));
       it.transparent = c.a < 0.999f;
-      // A fading piece keeps its shadow until it is more gone than there.
-      it.castsShadow = r->castShadows && c.a >= 0.5f;
+      // A fading piece keeps its shadow until it is more gone than there. Floors and
+      // signs (planes, quads) only receive: as casters they would fill the whole map.
+      it.castsShadow = r->castShadows && c.a >= 0.5f && filter->mesh != PrimitiveMesh::Plane &&
+                       filter->mesh != PrimitiveMesh::Quad;
       it.visible = visible;
       it.depth = depth;
       it.boundsMin = centre - extents;
@@ -129,77 +159,19 @@ void ScenePass::BuildItems(const SceneContents& scene, const FrameView& view, Te
   }
 }
 
-void ScenePass::AppendRuns(std::vector<int>& order, std::vector<Run>& runs) {
+void ScenePass::AppendRuns(std::vector<int>& order, std::vector<Run>& runs, bool shadowMeshes) {
   for (int idx : order) {
     const Item& it = items_[idx];
+    int mesh = shadowMeshes ? it.shadowMesh : it.mesh;
+    GLuint texture = shadowMeshes ? 0 : it.texture;
     int offset = static_cast<int>(uploads_.size());
     uploads_.push_back(it.instance);
-    if (!runs.empty() && runs.back().mesh == it.mesh && runs.back().texture == it.texture &&
+    if (!runs.empty() && runs.back().mesh == mesh && runs.back().texture == texture &&
         runs.back().first + runs.back().count == offset)
       ++runs.back().count;
     else
-      runs.push_back({it.mesh, it.texture, offset, 1});
+      runs.push_back({mesh, texture, offset, 1});
   }
-}
-
-Mat4 ScenePass::FitShadow(const FrameView& view, const FrameLight& light, const LightingSettings& settings) {
-  Vec3 dir = glm::normalize(light.direction);
-  Vec3 up = std::abs(dir.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
-  Mat4 lightView = glm::lookAt(Vec3(0), dir, up);
-  auto toLight = [&](const Vec3& p) { return Vec3(lightView * Vec4(p, 1.0f)); };
-
-  // What the camera sees up to the shadow distance...
-  Vec3 fMin(1e30f), fMax(-1e30f);
-  float farD = std::min(view.farClip, std::max(view.nearClip + 1.0f, settings.shadowDistance));
-  float t = std::tan(glm::radians(view.fieldOfView) * 0.5f);
-  for (float d : {view.nearClip, farD})
-    for (float sx : {-1.0f, 1.0f})
-      for (float sy : {-1.0f, 1.0f}) {
-        Vec3 p = view.position + view.forward * d + view.right * (sx * d * t * view.aspect) + view.up * (sy * d * t);
-        Vec3 l = toLight(p);
-        fMin = glm::min(fMin, l);
-        fMax = glm::max(fMax, l);
-      }
-  // ...cut down to where casters are, and deep enough to hold every caster and receiver.
-  Vec3 cMin(1e30f), cMax(-1e30f), sMin(1e30f), sMax(-1e30f);
-  glm::mat3 absRot(glm::abs(Vec3(lightView[0])), glm::abs(Vec3(lightView[1])), glm::abs(Vec3(lightView[2])));
-  for (const Item& it : items_) {
-    Vec3 c = toLight((it.boundsMin + it.boundsMax) * 0.5f);
-    Vec3 e = absRot * ((it.boundsMax - it.boundsMin) * 0.5f);
-    sMin = glm::min(sMin, c - e);
-    sMax = glm::max(sMax, c + e);
-    if (!it.castsShadow) continue;
-    cMin = glm::min(cMin, c - e);
-    cMax = glm::max(cMax, c + e);
-  }
-  Vec2 lo = glm::max(Vec2(fMin), Vec2(cMin)), hi = glm::min(Vec2(fMax), Vec2(cMax));
-  if (hi.x <= lo.x || hi.y <= lo.y) return Mat4(0.0f);
-  // Whole texels in light space keep shadow edges from crawling as the camera moves.
-  float texel = std::max(hi.x - lo.x, hi.y - lo.y) / static_cast<float>(shadowSize_);
-  lo = glm::floor(lo / texel - 1.0f) * texel;
-  hi = glm::ceil(hi / texel + 1.0f) * texel;
-  float zNear = -(sMax.z + 0.5f), zFar = -(sMin.z - 0.5f);
-  return glm::ortho(lo.x, hi.x, lo.y, hi.y, zNear, zFar) * lightView;
-}
-
-void ScenePass::EnsureShadowMap(int size) {
-  size = std::clamp(size, 256, 4096);
-  if (shadowSize_ == size) return;
-  if (!shadowTexture_) shadowTexture_ = device_.NewTexture();
-  if (!shadowFramebuffer_) shadowFramebuffer_ = device_.NewFramebuffer();
-  shadowSize_ = size;
-  glBindTexture(GL_TEXTURE_2D, shadowTexture_);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-  glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture_, 0);
-  glDrawBuffer(GL_NONE);
-  glReadBuffer(GL_NONE);
 }
 
 void ScenePass::BindInstances(int first) {
@@ -216,41 +188,36 @@ void ScenePass::BindInstances(int first) {
   glVertexAttribPointer(11, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, params)));
 }
 
-void ScenePass::DrawRuns(const std::vector<Run>& runs, bool bindTextures, RenderStats& stats) {
+void ScenePass::DrawRuns(const std::vector<Run>& runs, bool lit, RenderStats& stats) {
   GLuint bound = 0;
+  int program = -1;
   for (const Run& run : runs) {
     const GpuMesh& mesh = meshes_[run.mesh];
     glBindVertexArray(mesh.vertexArray);
     BindInstances(run.first);
-    if (bindTextures && run.texture != bound) {
+    if (lit && run.texture != bound) {
+      int wanted = run.texture != textures_.white() ? 1 : 0;
+      if (wanted != program) lit_[wanted].Use();
+      program = wanted;
       glActiveTexture(GL_TEXTURE0);
       glBindTexture(GL_TEXTURE_2D, run.texture);
       bound = run.texture;
     }
     glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr, run.count);
     ++stats.drawCalls;
+    stats.triangles += mesh.indexCount / 3 * run.count;
   }
-}
-
-void ScenePass::DrawShadowMap(const std::vector<Run>& runs, const Mat4& lightViewProjection, RenderStats& stats) {
-  glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
-  glViewport(0, 0, shadowSize_, shadowSize_);
-  glClear(GL_DEPTH_BUFFER_BIT);
-  glDisable(GL_CULL_FACE);  // planes and quads cast from both sides
-  glEnable(GL_POLYGON_OFFSET_FILL);
-  glPolygonOffset(1.5f, 3.0f);
-  depth_.Use();
-  depth_.Set("uLightViewProjection", lightViewProjection);
-  DrawRuns(runs, false, stats);
-  glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
 void ScenePass::Draw(const SceneContents& scene, const FrameView& view, const FrameLight& light,
                      const LightingSettings& settings, TextureLibrary& library, GLuint target, int width, int height,
                      RenderStats& stats) {
-  EnsureShadowMap(settings.shadowMapSize);
+  ++frame_;
+  if (frame_ % 120 == 0)
+    std::erase_if(motion_, [&](const auto& e) { return frame_ - e.second.seenFrame > 120; });
+  shadow_.EnsureSize(settings.shadowMapSize);
   glBindFramebuffer(GL_FRAMEBUFFER, target);
-  BuildItems(scene, view, library);
+  BuildItems(scene, view, library, height);
   std::vector<int> opaque, transparent, casters;
   for (int i = 0; i < static_cast<int>(items_.size()); ++i) {
     const Item& it = items_[i];
@@ -260,20 +227,47 @@ void ScenePass::Draw(const SceneContents& scene, const FrameView& view, const Fr
   std::sort(opaque.begin(), opaque.end(), [&](int a, int b) {
     const Item &x = items_[a], &y = items_[b];
     if (DrawRank(x.mesh) != DrawRank(y.mesh)) return DrawRank(x.mesh) < DrawRank(y.mesh);
+    bool xt = x.texture != textures_.white(), yt = y.texture != textures_.white();
+    if (xt != yt) return yt;  // untextured first: fewer program switches
     if (x.mesh != y.mesh) return x.mesh < y.mesh;
     if (x.texture != y.texture) return x.texture < y.texture;
     return x.depth < y.depth;
   });
   std::stable_sort(transparent.begin(), transparent.end(),
                    [&](int a, int b) { return items_[a].depth > items_[b].depth; });
-  std::sort(casters.begin(), casters.end(), [&](int a, int b) { return items_[a].mesh < items_[b].mesh; });
+  // Settled casters first, in an order that does not depend on the frame, so that their
+  // set can be recognised from one frame to the next.
+  std::sort(casters.begin(), casters.end(), [&](int a, int b) {
+    const Item &x = items_[a], &y = items_[b];
+    if (x.settled != y.settled) return x.settled;
+    if (x.shadowMesh != y.shadowMesh) return x.shadowMesh < y.shadowMesh;
+    if (x.renderer.index != y.renderer.index) return x.renderer.index < y.renderer.index;
+    return a < b;
+  });
+  std::vector<int> settledCasters, movingCasters;
+  uint64_t settledKey = 1469598103934665603ull;  // FNV-1a over the settled set
+  auto mix = [&](uint64_t v) { settledKey = (settledKey ^ v) * 1099511628211ull; };
+  for (int idx : casters) {
+    const Item& it = items_[idx];
+    if (!it.settled) {
+      movingCasters.push_back(idx);
+      continue;
+    }
+    settledCasters.push_back(idx);
+    mix(it.renderer.index);
+    mix(it.renderer.generation);
+    mix(static_cast<uint64_t>(it.shadowMesh));
+  }
 
   uploads_.clear();
-  std::vector<Run> opaqueRuns, transparentRuns, casterRuns;
-  AppendRuns(opaque, opaqueRuns);
-  AppendRuns(transparent, transparentRuns);
+  std::vector<Run> opaqueRuns, transparentRuns, settledRuns, movingRuns;
+  AppendRuns(opaque, opaqueRuns, false);
+  AppendRuns(transparent, transparentRuns, false);
   bool shadows = light.shadowStrength > 0 && !casters.empty();
-  if (shadows) AppendRuns(casters, casterRuns);
+  if (shadows) {
+    AppendRuns(settledCasters, settledRuns, true);
+    AppendRuns(movingCasters, movingRuns, true);
+  }
   stats.meshesDrawn = static_cast<int>(opaque.size() + transparent.size());
   stats.shadowCasters = static_cast<int>(casters.size());
   if (uploads_.empty()) return;
@@ -284,19 +278,22 @@ void ScenePass::Draw(const SceneContents& scene, const FrameView& view, const Fr
   glBufferData(GL_ARRAY_BUFFER, instanceCapacity_, nullptr, GL_STREAM_DRAW);  // orphan last frame's copy
   glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, uploads_.data());
 
-  Mat4 lightViewProjection(0.0f);
   if (shadows) {
-    lightViewProjection = FitShadow(view, light, settings);
-    shadows = lightViewProjection != Mat4(0.0f);
+    WorldBox casterBox, sceneBox;
+    for (const Item& it : items_) {
+      sceneBox.min = glm::min(sceneBox.min, it.boundsMin);
+      sceneBox.max = glm::max(sceneBox.max, it.boundsMax);
+      if (!it.castsShadow) continue;
+      casterBox.min = glm::min(casterBox.min, it.boundsMin);
+      casterBox.max = glm::max(casterBox.max, it.boundsMax);
+    }
+    shadows = shadow_.Fit(view, light.direction, settings.shadowDistance, casterBox, sceneBox);
   }
   float normalOffset = 0;
   if (shadows) {
-    glEnable(GL_DEPTH_TEST);
-    glDepthMask(GL_TRUE);
-    glDisable(GL_BLEND);
-    DrawShadowMap(casterRuns, lightViewProjection, stats);
-    // One and a half texels of the map, in world units, measured along light-space x.
-    normalOffset = 1.5f * 2.0f / (glm::length(Vec3(glm::row(lightViewProjection, 0))) * shadowSize_);
+    shadow_.Render(settledKey, !movingRuns.empty(),
+                   [&](bool settled) { DrawRuns(settled ? settledRuns : movingRuns, false, stats); }, stats);
+    normalOffset = 1.5f * shadow_.texelWorldSize();
   }
 
   glBindFramebuffer(GL_FRAMEBUFFER, target);
@@ -311,19 +308,21 @@ void ScenePass::Draw(const SceneContents& scene, const FrameView& view, const Fr
   glFrontFace(GL_CW);
   glDisable(GL_BLEND);
 
-  lit_.Use();
-  lit_.Set("uViewProjection", view.viewProjection);
-  lit_.Set("uLightViewProjection", shadows ? lightViewProjection : Mat4(1.0f));
-  lit_.Set("uNormalOffset", normalOffset);
-  lit_.Set("uToLight", -glm::normalize(light.direction));
-  lit_.Set("uLightColor", light.color);
-  lit_.Set("uSkyAmbient", Vec3(settings.skyAmbient.r, settings.skyAmbient.g, settings.skyAmbient.b));
-  lit_.Set("uGroundAmbient", Vec3(settings.groundAmbient.r, settings.groundAmbient.g, settings.groundAmbient.b));
-  lit_.Set("uCameraPosition", view.position);
-  lit_.Set("uShadowStrength", shadows ? light.shadowStrength : 0.0f);
-  lit_.Set("uShadowTexel", 1.0f / static_cast<float>(std::max(shadowSize_, 1)));
+  for (GlProgram& p : lit_) {
+    p.Use();
+    p.Set("uViewProjection", view.viewProjection);
+    p.Set("uLightViewProjection", shadows ? shadow_.lightViewProjection() : Mat4(1.0f));
+    p.Set("uNormalOffset", normalOffset);
+    p.Set("uToLight", -glm::normalize(light.direction));
+    p.Set("uLightColor", light.color);
+    p.Set("uSkyAmbient", Vec3(settings.skyAmbient.r, settings.skyAmbient.g, settings.skyAmbient.b));
+    p.Set("uGroundAmbient", Vec3(settings.groundAmbient.r, settings.groundAmbient.g, settings.groundAmbient.b));
+    p.Set("uCameraPosition", view.position);
+    p.Set("uShadowStrength", shadows ? light.shadowStrength : 0.0f);
+    p.Set("uShadowTexel", 1.0f / static_cast<float>(std::max(shadow_.size(), 1)));
+  }
   glActiveTexture(GL_TEXTURE1);
-  glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+  glBindTexture(GL_TEXTURE_2D, shadow_.texture());
   glActiveTexture(GL_TEXTURE0);
 
   DrawRuns(opaqueRuns, true, stats);

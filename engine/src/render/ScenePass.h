@@ -3,6 +3,7 @@
 
 #include <array>
 #include <set>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "render/GlProgram.h"
 #include "render/GpuMesh.h"
 #include "render/GpuTextureCache.h"
+#include "render/ShadowMap.h"
 
 namespace engine::render {
 
@@ -43,7 +45,10 @@ class ScenePass {
     Vec4 params;
   };
   struct Item {
-    int mesh;
+    int mesh;  // MeshSlot()
+    int shadowMesh;
+    ObjectId renderer;
+    bool settled;  // its transform has not changed for a while
     GLuint texture;
     bool transparent;
     bool castsShadow;
@@ -54,29 +59,34 @@ class ScenePass {
   };
   struct Run {
     int mesh;
-    GLuint texture;
+    GLuint texture;  // 0 in the shadow pass
     int first;
     int count;
   };
 
-  void BuildItems(const SceneContents& scene, const FrameView& view, TextureLibrary& library);
-  Mat4 FitShadow(const FrameView& view, const FrameLight& light, const LightingSettings& settings);
-  void EnsureShadowMap(int size);
-  void DrawShadowMap(const std::vector<Run>& runs, const Mat4& lightViewProjection, RenderStats& stats);
+  static int MeshSlot(PrimitiveMesh shape, MeshDetail detail) {
+    return static_cast<int>(shape) * 2 + (detail == MeshDetail::High ? 1 : 0);
+  }
+  void BuildItems(const SceneContents& scene, const FrameView& view, TextureLibrary& library, int height);
+  bool IsSettled(const Object* renderer, uint64_t transformVersion);
   void BindInstances(int first);
   void DrawRuns(const std::vector<Run>& runs, bool bindTextures, RenderStats& stats);
-  void AppendRuns(std::vector<int>& order, std::vector<Run>& runs);
+  void AppendRuns(std::vector<int>& order, std::vector<Run>& runs, bool shadowMeshes);
 
   GlDevice& device_;
   GpuTextureCache& textures_;
-  GlProgram lit_;
-  GlProgram depth_;
-  std::array<GpuMesh, 9> meshes_{};
+  GlProgram lit_[2];  // untextured, textured
+  std::array<GpuMesh, 18> meshes_{};  // by MeshSlot()
   GLuint instanceBuffer_ = 0;
   std::size_t instanceCapacity_ = 0;
-  GLuint shadowFramebuffer_ = 0;
-  GLuint shadowTexture_ = 0;
-  int shadowSize_ = 0;
+  ShadowMap shadow_;
+  struct Motion {
+    uint64_t version;
+    uint64_t changedFrame;
+    uint64_t seenFrame;
+  };
+  std::unordered_map<ObjectId, Motion> motion_;  // by renderer
+  uint64_t frame_ = 0;
   std::vector<Item> items_;
   std::vector<Instance> uploads_;
   std::set<std::string> warnedShaders_;  // one line per unknown shader name

@@ -1,0 +1,147 @@
+#include "render/ShadowMap.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+#include "render/SceneShaders.h"
+
+namespace engine::render {
+
+bool ShadowMap::Init() {
+  if (!depth_.Build("shadow depth", kDepthVertexShader, kDepthFragmentShader)) return false;
+  device_.TrackProgram(depth_.name());
+  return true;
+}
+
+void ShadowMap::MakeTarget(Target& t) {
+  if (!t.texture) t.texture = device_.NewTexture();
+  if (!t.framebuffer) t.framebuffer = device_.NewFramebuffer();
+  glBindTexture(GL_TEXTURE_2D, t.texture);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size_, size_, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, t.texture, 0);
+  glDrawBuffer(GL_NONE);
+  glReadBuffer(GL_NONE);
+}
+
+void ShadowMap::EnsureSize(int size) {
+  size = std::clamp(size, 256, 4096);
+  if (size_ == size) return;
+  size_ = size;
+  MakeTarget(settled_);
+  MakeTarget(combined_);
+  current_ = settled_.texture;
+  settledValid_ = false;
+}
+
+float ShadowMap::texelWorldSize() const {
+  return 2.0f / (glm::length(Vec3(lightViewProjection_[0][0], lightViewProjection_[1][0], lightViewProjection_[2][0])) *
+                 static_cast<float>(std::max(size_, 1)));
+}
+
+bool ShadowMap::Fit(const FrameView& view, Vec3 lightDirection, float shadowDistance, const WorldBox& casters,
+                    const WorldBox& scene) {
+  Vec3 dir = glm::normalize(lightDirection);
+  if (glm::length(dir - fitDirection_) > 1e-5f) {
+    Vec3 up = std::abs(dir.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
+    lightView_ = glm::lookAt(Vec3(0), dir, up);
+    fitDirection_ = dir;
+    fitLo_ = fitHi_ = Vec2(0);  // nothing kept from another light
+  }
+  glm::mat3 rot(lightView_);
+  glm::mat3 absRot(glm::abs(rot[0]), glm::abs(rot[1]), glm::abs(rot[2]));
+  auto boxInLight = [&](const WorldBox& b, Vec3& lo, Vec3& hi) {
+    Vec3 c = rot * ((b.min + b.max) * 0.5f), e = absRot * ((b.max - b.min) * 0.5f);
+    lo = c - e;
+    hi = c + e;
+  };
+  // What the camera sees up to the shadow distance...
+  Vec3 fLo(1e30f), fHi(-1e30f);
+  float farD = std::min(view.farClip, std::max(view.nearClip + 1.0f, shadowDistance));
+  float t = std::tan(glm::radians(view.fieldOfView) * 0.5f);
+  for (float d : {view.nearClip, farD})
+    for (float sx : {-1.0f, 1.0f})
+      for (float sy : {-1.0f, 1.0f}) {
+        Vec3 p = view.position + view.forward * d + view.right * (sx * d * t * view.aspect) + view.up * (sy * d * t);
+        Vec3 l = rot * p;
+        fLo = glm::min(fLo, l);
+        fHi = glm::max(fHi, l);
+      }
+  // ...cut down to where casters are, and deep enough for every caster and receiver.
+  Vec3 cLo, cHi, sLo, sHi;
+  boxInLight(casters, cLo, cHi);
+  boxInLight(scene, sLo, sHi);
+  Vec2 lo = glm::max(Vec2(fLo), Vec2(cLo)), hi = glm::min(Vec2(fHi), Vec2(cHi));
+  if (hi.x <= lo.x || hi.y <= lo.y) return false;
+  float zNear = -sHi.z, zFar = -sLo.z;
+
+  bool holds = fitLo_.x <= lo.x && fitLo_.y <= lo.y && fitHi_.x >= hi.x && fitHi_.y >= hi.y && fitNear_ <= zNear &&
+               fitFar_ >= zFar;
+  float area = (hi.x - lo.x) * (hi.y - lo.y), keptArea = (fitHi_.x - fitLo_.x) * (fitHi_.y - fitLo_.y);
+  if (!holds || keptArea > 2.0f * area) {
+    // Some room to move, in whole texels so that edges do not crawl when it is refitted.
+    Vec2 margin = (hi - lo) * 0.15f;
+    lo -= margin;
+    hi += margin;
+    float texel = std::max(hi.x - lo.x, hi.y - lo.y) / static_cast<float>(size_);
+    fitLo_ = glm::floor(lo / texel) * texel;
+    fitHi_ = glm::ceil(hi / texel) * texel;
+    fitNear_ = zNear - 2.0f;
+    fitFar_ = zFar + 2.0f;
+  }
+  Mat4 vp = glm::ortho(fitLo_.x, fitHi_.x, fitLo_.y, fitHi_.y, fitNear_, fitFar_) * lightView_;
+  if (vp != lightViewProjection_) settledValid_ = false;
+  lightViewProjection_ = vp;
+  return true;
+}
+
+void ShadowMap::BeginPass(const Target& t, bool clear) {
+  glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
+  glViewport(0, 0, size_, size_);
+  if (clear) glClear(GL_DEPTH_BUFFER_BIT);
+}
+
+void ShadowMap::Render(uint64_t settledKey, bool anyMoving, const std::function<void(bool settled)>& drawCasters,
+                       RenderStats& stats) {
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  // Only the faces turned away from the light: half the pixels, and the stored depth lies
+  // behind the lit surfaces, which keeps them free of self-shadowing. The light's view is
+  // not mirrored, so outward triangles are counter-clockwise here.
+  glEnable(GL_CULL_FACE);
+  glFrontFace(GL_CCW);
+  glCullFace(GL_FRONT);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(1.0f, 2.0f);
+  depth_.Use();
+  depth_.Set("uLightViewProjection", lightViewProjection_);
+  if (!settledValid_ || settledKey != settledKey_) {
+    BeginPass(settled_, true);
+    drawCasters(true);
+    settledKey_ = settledKey;
+    settledValid_ = true;
+    ++stats.shadowRedraws;
+  }
+  current_ = settled_.texture;
+  if (anyMoving) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, settled_.framebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, combined_.framebuffer);
+    glBlitFramebuffer(0, 0, size_, size_, 0, 0, size_, size_, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    BeginPass(combined_, false);
+    drawCasters(false);
+    current_ = combined_.texture;
+  }
+  glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
+}  // namespace engine::render

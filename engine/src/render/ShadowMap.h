@@ -1,0 +1,67 @@
+#pragma once
+#include <epoxy/gl.h>
+
+#include <cstdint>
+#include <functional>
+
+#include "engine/Renderer.h"
+#include "render/FrameView.h"
+#include "render/GlDevice.h"
+#include "render/GlProgram.h"
+
+namespace engine::render {
+
+struct FrameLight;
+
+/// Axis-aligned box in world space.
+struct WorldBox {
+  Vec3 min{1e30f}, max{-1e30f};
+};
+
+/// The sun's depth map. Casters that have not moved for a while are drawn into a cached
+/// map that is redrawn only when that set changes; the ones in motion are drawn each frame
+/// over a copy of it. The light's box is kept while it still holds what the camera needs,
+/// so a moving camera does not force a redraw either.
+class ShadowMap {
+ public:
+  explicit ShadowMap(GlDevice& device) : device_(device) {}
+  bool Init();
+  void EnsureSize(int size);
+
+  /// Picks the light's box for this frame; false when no caster can shade what is seen.
+  bool Fit(const FrameView& view, Vec3 lightDirection, float shadowDistance, const WorldBox& casters,
+           const WorldBox& scene);
+  /// Draws the map. drawCasters(settled) issues the draws of the settled or the moving
+  /// casters with the depth program bound; settledKey identifies the settled set.
+  void Render(uint64_t settledKey, bool anyMoving, const std::function<void(bool settled)>& drawCasters,
+              RenderStats& stats);
+
+  const Mat4& lightViewProjection() const { return lightViewProjection_; }
+  GLuint texture() const { return current_; }
+  int size() const { return size_; }
+  /// World size of one texel, for the receivers' normal offset.
+  float texelWorldSize() const;
+
+ private:
+  struct Target {
+    GLuint texture = 0;
+    GLuint framebuffer = 0;
+  };
+  void MakeTarget(Target& t);
+  void BeginPass(const Target& t, bool clear);
+
+  GlDevice& device_;
+  GlProgram depth_;
+  Target settled_, combined_;
+  GLuint current_ = 0;
+  int size_ = 0;
+  Mat4 lightView_{1.0f};
+  Mat4 lightViewProjection_{0.0f};
+  Vec3 fitDirection_{0, 0, 0};
+  Vec2 fitLo_{0}, fitHi_{0};
+  float fitNear_ = 0, fitFar_ = 0;
+  uint64_t settledKey_ = 0;
+  bool settledValid_ = false;
+};
+
+}  // namespace engine::render
