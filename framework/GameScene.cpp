@@ -1,6 +1,8 @@
 #include "framework/GameScene.h"
 
+#include "framework/Managers.h"
 #include "framework/Util.h"
+#include "game/GameManager.h"
 
 void GameScene::Init() {
   SceneType(Define::Scene::Game);
@@ -8,11 +10,11 @@ void GameScene::Init() {
 }
 
 void GameScene::Start() {
-  // Copying objectMakeGray into Managers::Game().objMakeGray joins here, with the game manager.
+  Managers::Game().objMakeGray = objectMakeGray;
   StartRoutine(DelayStart(1));
 }
 
 engine::Routine GameScene::DelayStart(float sec) {
   co_await Util::WaitGet(sec);
-  // Managers::Game().GameStart() joins here, with the game manager.
+  Managers::Game().GameStart();
 }

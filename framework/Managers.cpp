@@ -4,6 +4,7 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "framework/PoolManager.h"
+#include "game/GameManager.h"
 #include "framework/ResourceManager.h"
 #include "framework/SoundManager.h"
 
@@ -12,7 +13,8 @@ engine::Ref<Managers> Managers::_instance;
 Managers::Managers()
     : _pool(std::make_unique<PoolManager>()),
       _resource(std::make_unique<ResourceManager>()),
-      _sound(std::make_unique<SoundManager>()) {}
+      _sound(std::make_unique<SoundManager>()),
+      _game(std::make_unique<GameManager>()) {}
 
 Managers::~Managers() = default;
 
@@ -39,7 +41,8 @@ void Managers::Init() {
   Managers& hub = *_instance;
   hub._pool->Init();
   hub._sound->Init();
-  // _game->Init() joins here: it only finds scene objects, so it runs before the resources.
+  // The game manager only finds scene objects, so it runs before the resources.
+  hub._game->Init();
   hub._resource->Init();
 }
 
@@ -50,5 +53,5 @@ void Managers::Clear() {
   // _ui->Clear() (popups closed, scene UI forgotten) joins here.
   hub._pool->Clear();
   hub._resource->Clear();
-  // _game->Clear() (counters and stage events) joins here.
+  hub._game->Clear();
 }

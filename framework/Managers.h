@@ -4,6 +4,7 @@
 #include "engine/Component.h"
 #include "engine/Ref.h"
 
+class GameManager;
 class PoolManager;
 class ResourceManager;
 class SoundManager;
@@ -22,7 +23,8 @@ class Managers : public engine::Component {
   static ResourceManager& Resource() { return *Instance()->_resource; }
   // Scene() joins here, returning the SceneManagerEx.
   static SoundManager& Sound() { return *Instance()->_sound; }
-  // UI() and Game() join here, returning the UIManager and the GameManager.
+  // UI() joins here, returning the UIManager.
+  static GameManager& Game() { return *Instance()->_game; }
 
   /// Clears the managers before a scene change; the hub and its managers survive it.
   static void Clear();
@@ -37,5 +39,6 @@ class Managers : public engine::Component {
   std::unique_ptr<ResourceManager> _resource;
   // _scene (SceneManagerEx) joins here.
   std::unique_ptr<SoundManager> _sound;
-  // _ui (UIManager), then _game (GameManager), join here.
+  // _ui (UIManager) joins here.
+  std::unique_ptr<GameManager> _game;
 };

@@ -2,6 +2,7 @@
 #include "game/GameLibrary.h"
 
 #include "engine/Registry.h"
+#include "game/StageDataObject.h"
 
 namespace smashroom {
 
@@ -10,9 +11,12 @@ void RegisterGameTypes() {
     engine::RegisterEngineTypes();
     engine::Registry& r = engine::Registry::Instance();
     RegisterFrameworkTypes(r);
+    RegisterGameFlowTypes(r);
     return true;
   }();
   (void)kDone;
 }
+
+void RegisterGameFlowTypes(engine::Registry& r) { StageDataObject::Register(r); }
 
 }  // namespace smashroom

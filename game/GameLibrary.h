@@ -13,5 +13,6 @@ void RegisterGameTypes();
 // One registration function per game folder; each folder defines its own and adds one call
 // line to RegisterGameTypes in game/GameLibrary.cpp.
 void RegisterFrameworkTypes(engine::Registry& r);
+void RegisterGameFlowTypes(engine::Registry& r);
 
 }  // namespace smashroom

@@ -182,3 +182,34 @@ TEST_F(LifecycleTest, ReparentKeepsWorldPoseOrLocalPose) {
 }
 
 }  // namespace
+
+namespace {
+
+struct CountingSystem : EngineSystem {
+  int animates = 0;
+  int order() const override { return -10; }
+  void OnAnimate(float) override { ++animates; }
+};
+
+struct SpawningSystem : EngineSystem {
+  int animates = 0;
+  int order() const override { return 10; }
+  void OnAnimate(float) override {
+    ++animates;
+    Engine::Current()->System<CountingSystem>();  // sorts before this one
+  }
+};
+
+TEST(EngineSystemsTest, SystemMadeDuringAStepJoinsAfterItWithoutRepeatingOthers) {
+  Engine e;
+  auto& spawner = e.System<SpawningSystem>();
+  e.RunFrame();
+  EXPECT_EQ(spawner.animates, 1);
+  ASSERT_NE(e.FindSystem<CountingSystem>(), nullptr);
+  EXPECT_EQ(e.FindSystem<CountingSystem>()->animates, 0);
+  e.RunFrame();
+  EXPECT_EQ(spawner.animates, 2);
+  EXPECT_EQ(e.FindSystem<CountingSystem>()->animates, 1);
+}
+
+}  // namespace

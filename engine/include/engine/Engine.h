@@ -116,7 +116,10 @@ class Engine {
   Random random_;
   Time time_;
   std::unique_ptr<InputSource> inputSource_;
+  void MergePendingSystems();
   std::vector<std::unique_ptr<EngineSystem>> systems_;
+  std::vector<std::unique_ptr<EngineSystem>> pendingSystems_;
+  int walkingSystems_ = 0;
   std::unordered_map<std::type_index, EngineSystem*> systemsByType_;
   std::vector<InputEvent> eventBuffer_;
   double fixedAccumulator_ = 0;

@@ -36,6 +36,7 @@ Engine::~Engine() {
   // Objects go before the systems and routines they may still call into.
   world_.reset();
   systems_.clear();
+  pendingSystems_.clear();
   routines_.reset();
   gCurrent = previous_;
 }
@@ -44,15 +45,24 @@ Engine* Engine::Current() { return gCurrent; }
 
 void Engine::AddSystem(std::unique_ptr<EngineSystem> system, std::type_index type) {
   systemsByType_[type] = system.get();
-  systems_.push_back(std::move(system));
+  // A system made while the frame walks the list joins when that walk ends, so the
+  // running step neither skips nor repeats a system.
+  pendingSystems_.push_back(std::move(system));
+  if (walkingSystems_ == 0) MergePendingSystems();
+}
+
+void Engine::MergePendingSystems() {
+  for (auto& s : pendingSystems_) systems_.push_back(std::move(s));
+  pendingSystems_.clear();
   std::stable_sort(systems_.begin(), systems_.end(),
                    [](const auto& a, const auto& b) { return a->order() < b->order(); });
 }
 
 template <class F>
 void Engine::ForSystems(F&& f) {
-  // A system may create another while running; walk by index.
+  ++walkingSystems_;
   for (std::size_t i = 0; i < systems_.size(); ++i) f(*systems_[i]);
+  if (--walkingSystems_ == 0 && !pendingSystems_.empty()) MergePendingSystems();
 }
 
 float Engine::NextDeltaTime() {

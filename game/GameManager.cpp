@@ -1,0 +1,185 @@
+#include "game/GameManager.h"
+
+#include <string>
+
+#include "engine/Assets.h"
+#include "engine/Camera.h"
+#include "engine/Registry.h"
+#include "engine/Log.h"
+#include "framework/GamePreferences.h"
+#include "framework/Managers.h"
+#include "framework/Poolable.h"
+#include "framework/ResourceManager.h"
+#include "framework/Util.h"
+#include "game/StageDataObject.h"
+
+namespace {
+constexpr const char* kStageNumKey = "StageNum";
+constexpr const char* kFakeStageNumKey = "FakeStageNum";
+// Single precision on purpose: 0.6f lies slightly above 0.6, so counts like 5 give 3.
+constexpr float kClearRatio = 0.6f;
+}  // namespace
+
+int GameManager::stageNum() const { return GamePreferences::Current().GetInt(kStageNumKey, 0); }
+void GameManager::SetStageNum(int value) { GamePreferences::Current().SetInt(kStageNumKey, value); }
+
+int GameManager::fakeStageNum() {
+  int stored = GamePreferences::Current().GetInt(kFakeStageNumKey, -1);
+  _fakeStageNum = stored == -1 ? stageNum() : stored;
+  return _fakeStageNum;
+}
+
+void GameManager::SetFakeStageNum(int value) {
+  _fakeStageNum = value;
+  GamePreferences::Current().SetInt(kFakeStageNumKey, value);
+}
+
+void GameManager::Init() {
+  // The player, the exit and the camera rig register themselves here as they land.
+}
+
+void GameManager::GameStart() {
+  _mainCamera = engine::Camera::main();
+  hittedObjParent = engine::FindObject("HittedObejcts");
+  roomParent = engine::FindObject("Rooms");
+  stageDatas = engine::Assets::Load<StageDataObject>("StageDatasObject");
+  if (!stageDatas) {
+    engine::Log::Error("********** Can't find stage datas **********");
+    return;
+  }
+  CreateMap(stageNum());
+}
+
+void GameManager::ShowOpening() {
+  // Plays the current stage's opening once openings exist; without one nothing happens.
+}
+
+void GameManager::StageStart() {
+  // The camera zoom-out drives this once the camera rig lands: its start releases the
+  // player, its end opens play.
+  stageSequenceEvent.Raise();
+  stageStartEvent.Raise();
+  _isStageStart = true;
+}
+
+void GameManager::IsBrokenObject() {
+  ++ojbBrokenCount;
+  if (brokenEvent.HasSubscribers())
+    brokenEvent.Raise(static_cast<float>(ojbBrokenCount) / static_cast<float>(objMaxCount));
+  if (ojbBrokenCount == _stageClearCount) StageClear();
+}
+
+void GameManager::StageClear() {
+  int display = fakeStageNum();
+  // Both numbers in one commit: an interrupted write keeps the pair consistent.
+  GamePreferences::Current().SetInts({{kStageNumKey, stageNum() + 1}, {kFakeStageNumKey, display + 1}});
+  _fakeStageNum = display + 1;
+  // The exit's ground search starts here once the exit lands.
+}
+
+void GameManager::SetEnding() {
+  // Freezes the player and requests the covering fade once they land; the fade's end
+  // calls GoNextStage.
+}
+
+void GameManager::ReturnPooled(engine::GameObject* parent) {
+  if (!parent) return;
+  std::vector<engine::Ref<engine::GameObject>> pooled;
+  for (Poolable* p : parent->GetComponentsInChildren<Poolable>(false))
+    if (p->gameObject() != parent) pooled.emplace_back(p->gameObject());
+  for (auto& ref : pooled)
+    if (engine::GameObject* go = ref.Get()) Managers::Resource().Destroy(go);
+}
+
+void GameManager::GoNextStage() {
+  stageClearEvent.Raise();
+  _isStageStart = false;
+  // Breakables are restored before they go back to their pool once they land.
+  ReturnPooled(hittedObjParent.Get());
+  ReturnPooled(roomParent.Get());
+  ojbBrokenCount = 0;
+  _stageClearCount = 0;
+  if (stageDestroyEvent.HasSubscribers()) {
+    stageDestroyEvent.Raise();
+    stageDestroyEvent.Clear();
+  }
+  CreateMap(stageNum());
+}
+
+void GameManager::StageOver() {
+  stageOverEvent.Raise();
+  _isStageStart = false;
+}
+
+void GameManager::Clear() {
+  ojbBrokenCount = 0;
+  _stageClearCount = 0;
+  stageSequenceEvent.Clear();
+  stageStartEvent.Clear();
+  stageClearEvent.Clear();
+  brokenEvent.Clear();
+}
+
+Define::MapColor GameManager::GetNextStageColor() {
+  if (nextColors.empty()) {
+    const auto& names = engine::EnumNames<Define::MapColor>();
+    for (std::size_t i = 1; i < names.size(); ++i) nextColors.push_back(Util::StringToEnum<Define::MapColor>(names[i]));
+  }
+  int index = engine::GameRandom().Range(0, static_cast<int>(nextColors.size()));
+  Define::MapColor color = nextColors[index];
+  nextColors.erase(nextColors.begin() + index);
+  return color;
+}
+
+void GameManager::PlaceObject(const ObjectData& data) {
+  engine::GameObject* go = Managers::Resource().Instantiate(data.name);
+  if (!go) return;
+  engine::GameObject* parent = go->CompareTag("Room") ? roomParent.Get() : hittedObjParent.Get();
+  go->transform()->SetParent(parent ? parent->transform() : nullptr, true);
+  go->transform()->SetPosition(data.pos);
+  go->transform()->SetEulerAngles(data.ang);
+  go->transform()->SetLocalScale(data.sca);
+  // Breakables subscribe their Init here, and room surfaces get theirs, as they land.
+}
+
+void GameManager::PlaceEnemy(const EnemyData& data) {
+  engine::GameObject* go = Managers::Resource().Instantiate(data.name);
+  if (!go) return;
+  engine::GameObject* parent = hittedObjParent.Get();
+  go->transform()->SetParent(parent ? parent->transform() : nullptr, true);
+  go->transform()->SetPosition(data.pos);
+  go->transform()->SetEulerAngles(data.ang);
+  go->transform()->SetLocalScale(data.sca);
+  // The enemy's starting animation and Init are set here once enemies land.
+}
+
+void GameManager::CreateMap(int _stageNum) {
+  StageDataObject* data = stageDatas.Get();
+  if (!data) return;
+  if (_stageNum != -1) SetStageNum(_stageNum);
+  if (data->GetLastStgaeNum() < stageNum()) SetStageNum(0);
+
+  currentMapColor = nextMapColor != Define::MapColor::Default ? nextMapColor : GetNextStageColor();
+  nextMapColor = GetNextStageColor();
+  // The camera's background takes currentMapColor here once the camera rig lands.
+
+  const int number = stageNum();
+  StageData* stage = data->GetStage(number);
+  if (!stage) {
+    engine::Log::Error("No stage record carries the stage number {0}; nothing is built", number);
+    return;
+  }
+  if (stage->objects.empty()) return;
+
+  for (const ObjectData& o : stage->objects) PlaceObject(o);
+  for (const EnemyData& e : stage->enemies) PlaceEnemy(e);
+  objMaxCount = stage->maxCount;
+  // The player is placed, the exit parked and the opening added here as they land.
+  _stageClearCount = static_cast<int>(static_cast<float>(objMaxCount) * kClearRatio);
+
+  if (mapCreatFinishEvent.HasSubscribers()) {
+    mapCreatFinishEvent.Raise();
+    mapCreatFinishEvent.Clear();
+  }
+  engine::Log::Info("Complete Create <color={0}>Starge{1}</color>!!", engine::EnumName(currentMapColor), number);
+}

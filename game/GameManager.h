@@ -1,0 +1,73 @@
+#pragma once
+#include <vector>
+
+#include "engine/Camera.h"
+#include "engine/Event.h"
+#include "engine/GameObject.h"
+#include "engine/Ref.h"
+#include "framework/Define.h"
+
+class StageDataObject;
+
+/// Runs the stage loop: builds the stored stage, counts breaks against the clear
+/// threshold, stores the advanced stage numbers on a clear, tears a finished stage down
+/// and builds the next. A plain manager owned by the hub for the whole run.
+class GameManager {
+ public:
+  int ojbBrokenCount = 0;
+  int objMaxCount = 0;
+
+  engine::Event<> stageSequenceEvent;
+  engine::Event<> stageStartEvent;
+  engine::Event<> stageClearEvent;
+  engine::Event<> stageOverEvent;
+  engine::Event<> stageDestroyEvent;
+  engine::Event<float> brokenEvent;
+
+  engine::Ref<StageDataObject> stageDatas;
+  engine::Ref<engine::GameObject> hittedObjParent;
+  engine::Ref<engine::GameObject> roomParent;
+  engine::Event<> mapCreatFinishEvent;
+
+  std::vector<Define::MapColor> nextColors;
+  Define::MapColor currentMapColor = Define::MapColor::Default;
+  Define::MapColor nextMapColor = Define::MapColor::Default;
+  bool objMakeGray = false;
+
+  int stageClearCount() const { return _stageClearCount; }
+  bool isStageStart() const { return _isStageStart; }
+  engine::Camera* mainCamera() const { return _mainCamera.Get(); }
+
+  /// The stored stage record to build ("StageNum", default 0), read on every access.
+  int stageNum() const;
+  void SetStageNum(int value);
+  /// The stage number shown to the player ("FakeStageNum"; when none is stored, stageNum).
+  int fakeStageNum();
+  void SetFakeStageNum(int value);
+
+  void Init();
+  void GameStart();
+  void ShowOpening();
+  void StageStart();
+  void IsBrokenObject();
+  void StageClear();
+  void SetEnding();
+  void GoNextStage();
+  void StageOver();
+  void Clear();
+
+  /// Builds stage `_stageNum` (-1: the stored one) in one call.
+  void CreateMap(int _stageNum);
+  /// Draws the next theme from the bag of three, refilling it when empty.
+  Define::MapColor GetNextStageColor();
+
+ private:
+  void PlaceObject(const struct ObjectData& data);
+  void PlaceEnemy(const struct EnemyData& data);
+  void ReturnPooled(engine::GameObject* parent);
+
+  int _stageClearCount = 0;
+  bool _isStageStart = false;
+  engine::Ref<engine::Camera> _mainCamera;
+  int _fakeStageNum = -1;
+};
