@@ -5,6 +5,7 @@
 #include "engine/ClipAnimation.h"
 #include "engine/MeshRenderer.h"
 #include "engine/PropertyBinder.h"
+#include "engine/ui/Image.h"
 
 using namespace engine;
 using animtest::EventProbe;
@@ -107,17 +108,20 @@ TEST_F(ClipAnimationTest, FailingEventIsReportedAndTheNextEventStillRuns) {
   EXPECT_EQ(probe->calls, Calls{"End"});
 }
 
-TEST_F(ClipAnimationTest, MaterialColourTrackChangesOnlyThisRenderersCopy) {
-  AddAsset("FadeIn", R"({"length": 0.5, "tracks": [{"property": "material.color.a", "keys": [[0, 0], [0.5, 1]]}]})");
+TEST_F(ClipAnimationTest, AlphaTracksFadeARenderersOwnMaterialAndAUiImage) {
+  AddAsset("FadeIn", R"({"length": 0.5, "tracks": [{"property": "material.color.a", "keys": [[0, 0], [0.5, 1]]},
+                         {"path": "Label", "property": "image.color.a", "keys": [[0, 1], [0.5, 0]]}]})");
   Material shared("Overlay");
   shared.SetColor({0, 0, 0, 0});
   ClipAnimation* a = MakePlayer("FadeIn", false);
   auto* renderer = object->AddComponent<MeshRenderer>();
   renderer->SetSharedMaterial(&shared);
+  auto* image = eng.world().CreateObject("Label", object->transform())->AddComponent<Image>();
   a->Play();
   Frames(15);
   EXPECT_NEAR(renderer->sharedMaterial()->color().a, 0.5f, 1e-3);
   EXPECT_FLOAT_EQ(shared.color().a, 0) << "the shared material stays as it was";
+  EXPECT_NEAR(image->color.a, 0.5f, 1e-3);
 }
 
 TEST_F(ClipAnimationTest, RegisteredPropertyBinderAnimatesANewTrackKind) {

@@ -4,6 +4,10 @@
 
 #include "engine/GameObject.h"
 #include "engine/MeshRenderer.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 
 namespace engine {
 
@@ -72,6 +76,42 @@ PropertyBinder MaterialBinder(AnimValueType type, int width, bool namedFloat) {
           }};
 }
 
+/// A value of one component of the target object, through a handle to that component.
+template <class C, class Getter, class Setter>
+class ComponentValue : public AnimatedProperty {
+ public:
+  ComponentValue(C& c, Getter get, Setter set) : target_(&c), get_(get), set_(set) {}
+  bool Get(Vec4& value) const override {
+    C* c = target_.Get();
+    if (c) value = get_(*c);
+    return c != nullptr;
+  }
+  void Set(const Vec4& value) override {
+    if (C* c = target_.Get()) set_(*c, value);
+  }
+
+ private:
+  Ref<C> target_;
+  Getter get_;
+  Setter set_;
+};
+
+template <class C, class Getter, class Setter>
+PropertyBinder ComponentBinder(AnimValueType type, int width, Getter get, Setter set) {
+  return {type, width, [get, set](GameObject& target, const std::string&) -> std::unique_ptr<AnimatedProperty> {
+            C* c = target.GetComponent<C>();
+            if (!c) return nullptr;
+            return std::make_unique<ComponentValue<C, Getter, Setter>>(*c, get, set);
+          }};
+}
+
+template <class C>
+PropertyBinder GraphicColorBinder() {
+  return ComponentBinder<C>(
+      AnimValueType::Color, 4, [](C& g) { return g.color.ToVec4(); },
+      [](C& g, const Vec4& v) { g.color = {v.x, v.y, v.z, v.w}; });
+}
+
 Vec4 QuatToVec4(const Quat& q) { return {q.x, q.y, q.z, q.w}; }
 
 std::map<std::string, PropertyBinder, std::less<>> BuiltIns() {
@@ -90,6 +130,13 @@ std::map<std::string, PropertyBinder, std::less<>> BuiltIns() {
       [](GameObject& o, const Vec4& v) { o.SetActive(v.x >= 0.5f); });
   m["material.color"] = MaterialBinder(AnimValueType::Color, 4, false);
   m["material.float"] = MaterialBinder(AnimValueType::Float, 1, true);
+  // UI: the first graphic of the object (an image or a text), or one kind in particular.
+  m["graphic.color"] = GraphicColorBinder<Graphic>();
+  m["image.color"] = GraphicColorBinder<Image>();
+  m["text.color"] = GraphicColorBinder<Text>();
+  m["rect.anchoredPosition"] = ComponentBinder<RectTransform>(
+      AnimValueType::Vector, 2, [](RectTransform& r) { return Vec4(r.anchoredPosition(), 0, 0); },
+      [](RectTransform& r, const Vec4& v) { r.SetAnchoredPosition(Vec2(v)); });
   return m;
 }
 
