@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+
+#include "PhysicsFixture.h"
+#include "engine/Layers.h"
+#include "engine/Physics.h"
+
+using namespace engine;
+using enginetest::BodyKind;
+
+namespace {
+
+using PhysicsQueryTest = enginetest::PhysicsFixture;
+
+constexpr float kFar = 2147483648.0f;  // 2^31
+
+struct RayCase {
+  const char* name;
+  uint32_t mask;
+  bool hitTriggers;
+  float maxDistance;
+  const char* expected;  // object name, or "" for no hit
+  float distance;
+};
+
+class RaycastTest : public enginetest::PhysicsFixture, public ::testing::WithParamInterface<RayCase> {};
+
+// Along +x from the origin: a trigger at 3 (layer 0), a crate at 6 (layer 8), a wall at 10 (layer 9).
+TEST_P(RaycastTest, ReturnsTheNearestHitOnTheMask) {
+  const RayCase& c = GetParam();
+  Box("zone", {3, 0, 0}, BodyKind::Static, {1, 1, 1}, true);
+  Box("crate", {6, 0, 0}, BodyKind::Dynamic)->SetLayer(8);
+  Box("wall", {10, 0, 0}, BodyKind::Static, {1, 4, 4})->SetLayer(9);
+  Body(FindObject("crate"))->SetUseGravity(false);
+  auto hit = Physics::Raycast({0, 0, 0}, {2, 0, 0}, c.maxDistance, c.mask, c.hitTriggers);
+  if (std::string(c.expected).empty()) {
+    EXPECT_FALSE(hit) << hit->gameObject->name();
+    return;
+  }
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->gameObject->name(), c.expected);
+  EXPECT_EQ(hit->collider, hit->gameObject->GetComponent<Collider>());
+  EXPECT_NEAR(hit->distance, c.distance, 1e-4f);
+  EXPECT_NEAR(hit->point.x, c.distance, 1e-4f);
+  EXPECT_NEAR(hit->normal.x, -1, 1e-4f);
+  EXPECT_EQ(hit->rigidbody, hit->gameObject->GetComponent<Rigidbody>());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RaycastTest,
+    ::testing::Values(RayCase{"all", kAllLayers, true, kFar, "zone", 2.5f},
+                      RayCase{"noTriggers", kAllLayers, false, kFar, "crate", 5.5f},
+                      RayCase{"maskSkipsNearer", 1u << 9, true, kFar, "wall", 9.5f},
+                      RayCase{"infinite", ~1u, true, kInfinity, "crate", 5.5f},
+                      RayCase{"tooShort", 1u << 9, true, 9, "", 0},
+                      RayCase{"emptyMask", 0, true, kFar, "", 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PhysicsQueryTest, RaysStartingInsideAColliderPassThroughIt) {
+  Box("room", {0, 0, 0}, BodyKind::Static, {4, 4, 4});
+  Box("ceiling", {0, 5, 0}, BodyKind::Static, {10, 1, 10});
+  auto hit = Physics::Raycast({0, 0, 0}, {0, 1, 0}, kFar);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->gameObject->name(), "ceiling");
+  EXPECT_NEAR(hit->distance, 4.5f, 1e-4f);
+}
+
+struct FootprintCase {
+  const char* name;
+  float x;  // centre of a 1 x 1 footprint; the wall spans x = 2..3
+  const char* expected;
+  float distance;  // from y = 50 to where the box's bottom (y - 0.5) meets the top
+};
+
+class ExitSearchTest : public enginetest::PhysicsFixture, public ::testing::WithParamInterface<FootprintCase> {};
+
+TEST_P(ExitSearchTest, BoxCastDownHitsTheWallOnlyWhereTheFootprintOverlapsIt) {
+  const FootprintCase& c = GetParam();
+  Layers::SetLayerName(8, "Ground");
+  Box("floor", {0, -0.5f, 0}, BodyKind::Static, {20, 1, 20})->SetLayer(Layers::NameToLayer("Ground"));
+  Box("wall", {2.5f, 1.5f, 0}, BodyKind::Static, {1, 3, 6});
+  uint32_t mask = Layers::GetMask({"Ground", "Default"});
+  auto hit = Physics::BoxCast({c.x, 50, 0}, {0.5f, 0.5f, 0.5f}, {0, -1, 0}, QuatIdentity(), kFar, mask);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->gameObject->name(), c.expected);
+  EXPECT_NEAR(hit->distance, c.distance, 1e-3f);
+  EXPECT_NEAR(hit->point.y, 49.5f - c.distance, 1e-3f);
+  EXPECT_NEAR(hit->normal.y, 1, 1e-3f);
+
+  // Looking for ground only, the wall is not in the way.
+  hit = Physics::BoxCast({c.x, 50, 0}, {0.5f, 0.5f, 0.5f}, {0, -1, 0}, QuatIdentity(), kFar,
+                         Layers::GetMask({"Ground"}));
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->gameObject->name(), "floor");
+}
+
+INSTANTIATE_TEST_SUITE_P(Footprints, ExitSearchTest,
+                         ::testing::Values(FootprintCase{"clear", 0, "floor", 49.5f},
+                                           FootprintCase{"besideTheWall", 1.45f, "floor", 49.5f},
+                                           FootprintCase{"edgeOverlapsTheWall", 1.6f, "wall", 46.5f},
+                                           FootprintCase{"onTheWall", 2.5f, "wall", 46.5f},
+                                           FootprintCase{"pastTheWall", 3.55f, "floor", 49.5f}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PhysicsQueryTest, BoxCastStartingInsideSomethingHitsItAtZero) {
+  Box("crate", {0, 0, 0}, BodyKind::Static);
+  auto hit = Physics::BoxCast({0, 0.8f, 0}, {0.5f, 0.5f, 0.5f}, {0, -1, 0}, QuatIdentity(), 10);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->gameObject->name(), "crate");
+  EXPECT_EQ(hit->distance, 0);
+}
+
+TEST_F(PhysicsQueryTest, BadCastsHitNothing) {
+  Box("crate", {0, 0, 0}, BodyKind::Static);
+  const float nan = std::nanf("");
+  EXPECT_FALSE(Physics::Raycast({0, 5, 0}, {0, 0, 0}));
+  EXPECT_FALSE(Physics::Raycast({0, 5, 0}, {0, nan, 0}));
+  EXPECT_FALSE(Physics::Raycast({0, 5, 0}, {0, -1, 0}, -1));
+  EXPECT_FALSE(Physics::BoxCast({0, 5, 0}, {nan, 1, 1}, {0, -1, 0}));
+  EXPECT_TRUE(Physics::BoxCast({0, 5, 0}, {-1, -1, -1}, {0, -1, 0}));  // extents are sizes either way
+}
+
+class ProjectSettingsTest : public enginetest::PhysicsFixture {
+ protected:
+  std::string path = ::testing::TempDir() + "physics_project_settings.json";
+  void Write(const std::string& text) { std::ofstream(path) << text; }
+  void TearDown() override { std::remove(path.c_str()); }
+};
+
+TEST_F(ProjectSettingsTest, LoadsLayersTagsAndMatrixAndSkipsBadEntries) {
+  Write(R"({
+    "layers": ["Default", "TransparentFX", "Ignore Raycast", "", "Water", "UI", "", "", "Ground", "Player", 7],
+    "tags": ["Untagged", "Player", "Breakable"],
+    "collisionMatrix": [["Player", "Ground", false], [9, 9, false], ["Player", "Nowhere", false], ["Ground"]]
+  })");
+  EXPECT_TRUE(Layers::LoadProjectSettings(path));
+  EXPECT_EQ(Layers::NameToLayer("Ground"), 8);
+  EXPECT_EQ(Layers::LayerToName(9), "Player");
+  EXPECT_EQ(Layers::NameToLayer("Nowhere"), -1);
+  EXPECT_EQ(Layers::Tags(), (std::vector<std::string>{"Untagged", "Player", "Breakable"}));
+  EXPECT_FALSE(Layers::LayersCollide(8, 9));
+  EXPECT_FALSE(Layers::LayersCollide(9, 8));
+  EXPECT_FALSE(Layers::LayersCollide(9, 9));
+  EXPECT_TRUE(Layers::LayersCollide(0, 9));
+  // The bad entries: a non-name layer, an unknown layer, a short matrix entry.
+  EXPECT_EQ(log.Count(path), 3);
+  EXPECT_TRUE(log.Contains("\"Nowhere\""));
+
+  // An unknown name from data falls back to Default, naming the object.
+  EXPECT_EQ(Layers::LayerFromData("Nowhere", "Chair"), 0);
+  EXPECT_EQ(log.Count("PHYSICS: Chair"), 1);
+}
+
+TEST_F(ProjectSettingsTest, UnreadableFilesChangeNothing) {
+  Write("{ not json");
+  EXPECT_FALSE(Layers::LoadProjectSettings(path));
+  EXPECT_FALSE(Layers::LoadProjectSettings(path + ".missing"));
+  EXPECT_EQ(log.Count("PHYSICS: "), 2);
+  EXPECT_EQ(Layers::LayerToName(0), "Default");
+  EXPECT_TRUE(Layers::LayersCollide(3, 4));
+}
+
+}  // namespace

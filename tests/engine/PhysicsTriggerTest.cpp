@@ -1,0 +1,284 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "PhysicsFixture.h"
+#include "engine/Layers.h"
+
+using namespace engine;
+using enginetest::BodyKind;
+using enginetest::Record;
+using Journal = std::vector<std::string>;
+
+namespace {
+
+using PhysicsTriggerTest = enginetest::PhysicsFixture;
+
+// Steps until `o` has travelled past the trigger; one box per metre at `speed` m/s.
+void Fly(Rigidbody* rb, float speed) {
+  rb->SetUseGravity(false);
+  rb->SetVelocity({speed, 0, 0});
+}
+
+struct Call {
+  std::string label, kind, other;
+  int step;
+};
+
+Call Parse(const std::string& line) {
+  auto dot = line.find('.'), open = line.find('('), close = line.find(')'), at = line.find('@');
+  return {line.substr(0, dot), line.substr(dot + 1, open - dot - 1), line.substr(open + 1, close - open - 1),
+          std::stoi(line.substr(at + 1))};
+}
+
+// The calls `label` heard, as "Kind(other)", with the step of the first and last.
+std::vector<Call> CallsOf(const Journal& j, const std::string& label) {
+  std::vector<Call> out;
+  for (auto& line : j)
+    if (Call c = Parse(line); c.label == label) out.push_back(c);
+  return out;
+}
+
+// Enter once, a stay on every step after it while the overlap lasts, exit once.
+void ExpectOneVisit(const std::vector<Call>& calls, const std::string& other, int minStays) {
+  ASSERT_GE(calls.size(), 2u);
+  EXPECT_EQ(calls.front().kind, "Enter");
+  EXPECT_EQ(calls.back().kind, "Exit");
+  for (std::size_t i = 0; i < calls.size(); ++i) {
+    EXPECT_EQ(calls[i].other, other);
+    if (i > 0 && i + 1 < calls.size()) {
+      EXPECT_EQ(calls[i].kind, "Stay");
+    }
+    if (i > 0) {
+      EXPECT_EQ(calls[i].step, calls[i - 1].step + 1) << "a step without a call";
+    }
+  }
+  EXPECT_GE(static_cast<int>(calls.size()) - 2, minStays);
+}
+
+TEST_F(PhysicsTriggerTest, EnterOnceStayEveryStepExitOnceToBothSides) {
+  Journal j;
+  GameObject* zone = Box("zone", {0, 0, 0}, BodyKind::Static, {1, 1, 1}, true);
+  GameObject* ball = Box("ball", {-1.5f, 0, 0}, BodyKind::Dynamic, {0.5f, 0.5f, 0.5f});
+  Record(zone, j);
+  Record(ball, j);
+  Fly(Body(ball), 5);  // 0.1 m per step over 1.5 m of overlap
+  Steps(40);
+  auto zoneCalls = CallsOf(j, "zone"), ballCalls = CallsOf(j, "ball");
+  ExpectOneVisit(zoneCalls, "ball", 13);
+  ExpectOneVisit(ballCalls, "zone", 13);
+  ASSERT_EQ(zoneCalls.size(), ballCalls.size());
+  for (std::size_t i = 0; i < zoneCalls.size(); ++i) {
+    EXPECT_EQ(zoneCalls[i].kind, ballCalls[i].kind);
+    EXPECT_EQ(zoneCalls[i].step, ballCalls[i].step);
+  }
+}
+
+class TriggerSetupTest;
+
+struct SetupCase {
+  const char* name;
+  void (*build)(TriggerSetupTest&, Journal&);
+  Journal enters;  // every enter call expected, in any order
+};
+
+class TriggerSetupTest : public enginetest::PhysicsFixture, public ::testing::WithParamInterface<SetupCase> {
+ public:
+  GameObject* MakeBox(const std::string& name, const Vec3& p, BodyKind k, const Vec3& s = {1, 1, 1},
+                      bool trigger = false, Transform* parent = nullptr) {
+    return Box(name, p, k, s, trigger, parent);
+  }
+};
+
+TEST_P(TriggerSetupTest, DeliversEnterToEachColliderObjectAndItsBodyObject) {
+  Journal j;
+  GetParam().build(*this, j);
+  Steps(30);
+  Journal enters, expected = GetParam().enters;
+  for (auto& line : j)
+    if (line.find(".Enter(") != std::string::npos) enters.push_back(line.substr(0, line.find('@')));
+  std::sort(enters.begin(), enters.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(enters, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Setups, TriggerSetupTest,
+    ::testing::Values(
+        // A kinematic body driven by its transform into a static trigger.
+        SetupCase{"kinematicIntoStaticTrigger",
+                  [](TriggerSetupTest& t, Journal& j) {
+                    Record(t.MakeBox("zone", {0, 0, 0}, BodyKind::Static, {1, 1, 1}, true), j);
+                    GameObject* door = t.MakeBox("door", {-2, 0, 0}, BodyKind::Kinematic);
+                    Record(door, j);
+                    door->AddComponent<enginetest::MoveEachStep>()->velocity = {3, 0, 0};
+                  },
+                  {"zone.Enter(door)", "door.Enter(zone)"}},
+        // The weapon: a trigger on a child of a dynamic body, the body's object hears too.
+        SetupCase{"triggerOnChildOfDynamicBody",
+                  [](TriggerSetupTest& t, Journal& j) {
+                    GameObject* crate = t.MakeBox("crate", {0, 0, 0}, BodyKind::Kinematic);
+                    Record(crate, j);
+                    GameObject* hero = t.MakeBox("hero", {-3, 0, 0}, BodyKind::Dynamic, {0.5f, 0.5f, 0.5f});
+                    Record(hero, j);
+                    GameObject* weapon = t.MakeBox("weapon", {-2, 0, 0}, BodyKind::Static, {0.6f, 0.1f, 0.1f},
+                                                   true, hero->transform());
+                    Record(weapon, j);
+                    Fly(hero->GetComponent<Rigidbody>(), 3);
+                  },
+                  {"weapon.Enter(crate)", "hero.Enter(crate)", "crate.Enter(weapon)"}},
+        // The other collider of a compound body is the child that overlaps.
+        SetupCase{"otherIsTheCompoundChild",
+                  [](TriggerSetupTest& t, Journal& j) {
+                    Record(t.MakeBox("zone", {0, 0, 0}, BodyKind::Static, {1, 1, 1}, true), j);
+                    GameObject* cart = t.MakeBox("cart", {-2, 5, 0}, BodyKind::Dynamic);
+                    t.MakeBox("wheel", {-2, 0, 0}, BodyKind::Static, {0.5f, 0.5f, 0.5f}, false, cart->transform());
+                    Fly(cart->GetComponent<Rigidbody>(), 3);
+                  },
+                  {"zone.Enter(wheel)"}},
+        // Without a body on either side nothing is reported.
+        SetupCase{"noBodyNoReport",
+                  [](TriggerSetupTest& t, Journal& j) {
+                    Record(t.MakeBox("zone", {0, 0, 0}, BodyKind::Static, {1, 1, 1}, true), j);
+                    Record(t.MakeBox("wall", {0.5f, 0, 0}, BodyKind::Static), j);
+                  },
+                  {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PhysicsTriggerTest, DisablingDropsOverlapsWithoutExitAndReEnablingEntersAgain) {
+  Journal j;
+  GameObject* zone = Box("zone", {0, 0, 0}, BodyKind::Static, {2, 2, 2}, true);
+  GameObject* crate = Box("crate", {0, 0, 0}, BodyKind::Kinematic);
+  Record(zone, j);
+  Steps(3);
+  ASSERT_EQ(j.front().substr(0, j.front().find('@')), "zone.Enter(crate)");
+
+  Shape(crate)->SetEnabled(false);
+  j.clear();
+  Steps(3);
+  EXPECT_TRUE(j.empty()) << j.front();
+
+  Shape(crate)->SetEnabled(true);
+  Steps(1);
+  ASSERT_EQ(j.size(), 1u);
+  EXPECT_EQ(j[0].substr(0, j[0].find('@')), "zone.Enter(crate)");
+
+  // Off and on again between two steps still counts as a new overlap.
+  j.clear();
+  Shape(crate)->SetEnabled(false);
+  Shape(crate)->SetEnabled(true);
+  Steps(1);
+  ASSERT_EQ(j.size(), 1u);
+  EXPECT_EQ(j[0].substr(0, j[0].find('@')), "zone.Enter(crate)");
+
+  crate->SetActive(false);
+  j.clear();
+  Steps(3);
+  EXPECT_TRUE(j.empty()) << j.front();
+}
+
+TEST_F(PhysicsTriggerTest, ColliderDisabledBeforeTheOverlapGetsNothing) {
+  Journal j;
+  GameObject* zone = Box("zone", {0, 0, 0}, BodyKind::Static, {1, 1, 1}, true);
+  GameObject* ball = Box("ball", {-2, 0, 0}, BodyKind::Dynamic, {0.5f, 0.5f, 0.5f});
+  Record(zone, j);
+  Record(ball, j);
+  Shape(ball)->SetEnabled(false);
+  Fly(Body(ball), 5);
+  Steps(40);
+  EXPECT_GT(ball->transform()->position().x, 1.5f);
+  EXPECT_TRUE(j.empty()) << j.front();
+}
+
+class Breaker : public Component {
+ public:
+  int calls = 0;
+  void OnTriggerEnter(Collider* other) override {
+    ++calls;
+    Destroy(other->gameObject());
+    other->SetEnabled(false);
+    throw std::runtime_error("boom");
+  }
+};
+
+TEST_F(PhysicsTriggerTest, CallbacksMayDisableOrDestroyWhatTheyTouch) {
+  Journal j;
+  GameObject* zone = Box("zone", {0, 0, 0}, BodyKind::Static, {3, 1, 1}, true);
+  auto* breaker = zone->AddComponent<Breaker>();
+  GameObject* a = Box("a", {-0.5f, 0, 0}, BodyKind::Kinematic, {0.5f, 0.5f, 0.5f});
+  GameObject* b = Box("b", {0.5f, 0, 0}, BodyKind::Kinematic, {0.5f, 0.5f, 0.5f});
+  Record(a, j);
+  Record(b, j);
+  Steps(3);
+  // Each enter ran once despite throwing; the disabled partners heard nothing after it.
+  EXPECT_EQ(breaker->calls, 2);
+  EXPECT_EQ(log.Count("OnTriggerEnter"), 2);
+  for (auto& line : j) EXPECT_EQ(Parse(line).kind, "Enter") << line;
+  EXPECT_LE(j.size(), 2u);
+  EXPECT_EQ(FindObject("a"), nullptr);
+  EXPECT_EQ(FindObject("b"), nullptr);
+}
+
+struct SpeedCase {
+  const char* name;
+  BodyKind owner;
+  float speed;  // m/s
+};
+
+class FastTriggerTest : public enginetest::PhysicsFixture, public ::testing::WithParamInterface<SpeedCase> {};
+
+TEST_P(FastTriggerTest, ThinWeaponNeverPassesThroughABoxUnnoticed) {
+  const SpeedCase& c = GetParam();
+  Journal j;
+  // Both 5 cm thin, started so that no step ends with them overlapping.
+  GameObject* box = Box("box", {0, 0, 0}, BodyKind::Kinematic, {0.05f, 1, 1});
+  Record(box, j);
+  GameObject* hand = Box("hand", {-3.1f, 5, 0}, c.owner, {0.2f, 0.2f, 0.2f});
+  Box("weapon", {-3.1f, 0, 0}, BodyKind::Static, {0.1f, 0.1f, 0.1f}, true, hand->transform());
+  if (c.owner == BodyKind::Dynamic) Fly(Body(hand), c.speed);
+  else hand->AddComponent<enginetest::MoveEachStep>()->velocity = {c.speed, 0, 0};
+  Steps(static_cast<int>(6 / (c.speed * 0.02f)));
+  ASSERT_GT(box->transform()->position().x, -1);
+  ASSERT_GT(hand->transform()->position().x, 2);
+  ASSERT_FALSE(j.empty());
+  EXPECT_EQ(j.front().substr(0, j.front().find('@')), "box.Enter(weapon)");
+  EXPECT_EQ(j.back().substr(0, j.back().find('@')), "box.Exit(weapon)");
+}
+
+INSTANTIATE_TEST_SUITE_P(Speeds, FastTriggerTest,
+                         ::testing::Values(SpeedCase{"kinematic10", BodyKind::Kinematic, 10},
+                                           SpeedCase{"dynamic10", BodyKind::Dynamic, 10},
+                                           SpeedCase{"dynamic30", BodyKind::Dynamic, 30}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PhysicsTriggerTest, LayerMatrixFiltersAndLayerChangesReFilter) {
+  Layers::SetLayerName(8, "Weapon");
+  Layers::SetLayerName(9, "Ghost");
+  Layers::SetLayersCollide(8, 9, false);
+  Journal j;
+  GameObject* zone = Box("zone", {0, 0, 0}, BodyKind::Static, {2, 2, 2}, true);
+  zone->SetLayer(Layers::NameToLayer("Weapon"));
+  Record(zone, j);
+  GameObject* crate = Box("crate", {0, 0, 0}, BodyKind::Kinematic);
+  crate->SetLayer(9);
+  Steps(3);
+  EXPECT_TRUE(j.empty()) << j.front();
+
+  crate->SetLayer(0);
+  Steps(1);
+  ASSERT_EQ(j.size(), 1u);
+  EXPECT_EQ(j[0].substr(0, j[0].find('@')), "zone.Enter(crate)");
+
+  // Solids too: a box on a layer the floor does not touch falls through it.
+  GameObject* floor = Box("floor", {0, -10.5f, 0}, BodyKind::Static, {20, 1, 20});
+  floor->SetLayer(9);
+  GameObject* ghost = Box("ghostBox", {5, -9.5f, 0}, BodyKind::Dynamic);
+  GameObject* solid = Box("solidBox", {-5, -9.5f, 0}, BodyKind::Dynamic);
+  ghost->SetLayer(8);
+  Steps(30);
+  EXPECT_LT(ghost->transform()->position().y, -10.5f);
+  EXPECT_NEAR(solid->transform()->position().y, -9.5f, 0.05f);
+}
+
+}  // namespace
