@@ -19,6 +19,7 @@
 #include <string_view>
 #include <type_traits>
 #include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -519,6 +520,9 @@ class Registry {
   const TypeInfo* Find() const {
     return Find(typeid(T));
   }
+  /// Same, keyed by the type_info itself: no hashing of the type's name on the hot path
+  /// (copying and operation calls look up every component's type).
+  const TypeInfo* Find(const std::type_info& type) const;
   /// A registered type by its data name.
   const TypeInfo* FindByName(std::string_view name) const;
   /// The registered type of a component's dynamic type, or null.
@@ -570,6 +574,7 @@ class Registry {
 
   std::unordered_map<std::type_index, std::unique_ptr<TypeInfo>> types_;
   std::unordered_map<std::string, TypeInfo*> byName_;
+  mutable std::unordered_map<const std::type_info*, const TypeInfo*> byTypeInfo_;
 };
 
 namespace detail {

@@ -397,14 +397,14 @@ std::string AssetDatabase::WriteJson(const DataAsset& asset) const {
   WriteContext ctx;
   ctx.file = asset.sourcePath().empty() ? asset.name() : Display(asset.sourcePath());
   out["fields"] = WriteFields(*type, type->FromAsset(const_cast<DataAsset*>(&asset)), ctx, asset.name());
-  return out.dump(2);
+  return PrettyJson(out);
 }
 
 std::string AssetDatabase::WriteJson(const Template& asset) const {
   GameObject* root = asset.root();
   if (!root) return {};
   std::vector<GameObject*> roots{root};
-  return WriteObject(root, asset.sourcePath().empty() ? asset.name() : Display(asset.sourcePath()), roots).dump(2);
+  return PrettyJson(WriteObject(root, asset.sourcePath().empty() ? asset.name() : Display(asset.sourcePath()), roots));
 }
 
 bool AssetDatabase::Save(const DataAsset& asset, std::string path) const {

@@ -14,9 +14,13 @@ void RegisterCoreTypes(Registry& r);
 void RegisterAnimTypes(Registry& r);
 /// AudioSource and AudioListener.
 void RegisterAudioTypes(Registry& r);
+/// MeshRenderer (materials by asset name), Light, ParticleRenderer and ParticleBlend.
+void RegisterRenderTypes(Registry& r);
 
 /// UI components (RectTransform, Canvas, CanvasScaler, GraphicRaycaster, EventSystem, Image, Text, Button,
 /// Slider), their enums and listener records.
 void RegisterUiTypes(Registry& r);
+/// Rigidbody, BoxCollider, SphereCollider and CapsuleCollider.
+void RegisterPhysicsTypes(Registry& r);
 
 }  // namespace engine

@@ -30,7 +30,9 @@ void RegisterEngineTypes() {
     RegisterCoreTypes(r);
     RegisterAnimTypes(r);
     RegisterAudioTypes(r);
+    RegisterRenderTypes(r);
     RegisterUiTypes(r);
+    RegisterPhysicsTypes(r);
     return true;
   }();
   (void)kDone;

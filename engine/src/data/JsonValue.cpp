@@ -1,5 +1,6 @@
 #include "data/JsonValue.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -171,6 +172,44 @@ void ReadAssetRef(const Json& j, const RefValueType* t, void* value, ReadContext
 }
 
 }  // namespace
+
+namespace {
+void Pretty(const Json& j, int indent, std::string& out) {
+  const std::string pad(static_cast<std::size_t>(indent) * 2, ' ');
+  if (j.is_object() && !j.empty()) {
+    out += "{\n";
+    bool first = true;
+    for (auto it = j.begin(); it != j.end(); ++it) {
+      if (!first) out += ",\n";
+      first = false;
+      out += pad + "  " + Json(it.key()).dump() + ": ";
+      Pretty(*it, indent + 1, out);
+    }
+    out += "\n" + pad + "}";
+  } else if (j.is_array() && !j.empty() &&
+             std::any_of(j.begin(), j.end(), [](const Json& e) { return e.is_structured(); })) {
+    out += "[\n";
+    for (std::size_t i = 0; i < j.size(); ++i) {
+      out += pad + "  ";
+      Pretty(j[i], indent + 1, out);
+      out += i + 1 < j.size() ? ",\n" : "\n";
+    }
+    out += pad + "]";
+  } else if (j.is_array()) {
+    out += "[";
+    for (std::size_t i = 0; i < j.size(); ++i) out += (i ? ", " : "") + j[i].dump();
+    out += "]";
+  } else {
+    out += j.dump();
+  }
+}
+}  // namespace
+
+std::string PrettyJson(const Json& j) {
+  std::string out;
+  Pretty(j, 0, out);
+  return out;
+}
 
 std::string Describe(const Json& j) {
   std::string s = j.dump();
@@ -375,9 +414,9 @@ std::string Registry::WriteJson(const ValueType* type, const void* value) const 
   if (type->kind() == ValueKind::Record) {
     const TypeInfo* info = Find(type->type());
     if (!info || !info->registered()) ThrowUnregistered(type->type());
-    return WriteFields(*info, value, ctx, "").dump(2);
+    return PrettyJson(WriteFields(*info, value, ctx, ""));
   }
-  return WriteValue(type, value, ctx, "").dump(2);
+  return PrettyJson(WriteValue(type, value, ctx, ""));
 }
 
 bool Registry::ReadJson(std::string_view text, const ValueType* type, void* value, std::string_view source) const {

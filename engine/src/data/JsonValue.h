@@ -69,6 +69,10 @@ Json WriteValue(const ValueType* type, const void* value, const WriteContext& ct
 void ReadFields(const Json& j, const TypeInfo& type, void* owner, ReadContext& ctx, const std::string& place);
 Json WriteFields(const TypeInfo& type, const void* owner, const WriteContext& ctx, const std::string& place);
 
+/// Indented text with lists of plain values on one line ("position": [1, 2, 3]), for
+/// files people read and edit.
+std::string PrettyJson(const Json& j);
+
 /// A short description of a JSON value for log lines ("the text \"heavy\"", "an array").
 std::string Describe(const Json& j);
 /// Parses text; a malformed document logs one line naming the file and gives null.

@@ -105,6 +105,15 @@ const TypeInfo* Registry::Find(std::type_index type) const {
   return it == types_.end() ? nullptr : it->second.get();
 }
 
+const TypeInfo* Registry::Find(const std::type_info& type) const {
+  auto it = byTypeInfo_.find(&type);
+  if (it != byTypeInfo_.end()) return it->second;
+  const TypeInfo* found = Find(std::type_index(type));
+  // Only entries that exist are cached; a type registered later is found then.
+  if (found) byTypeInfo_.emplace(&type, found);
+  return found;
+}
+
 const TypeInfo* Registry::FindByName(std::string_view name) const {
   auto it = byName_.find(std::string(name));
   return it == byName_.end() ? nullptr : it->second;

@@ -1,7 +1,6 @@
 #include "data/TreeCopier.h"
 
-#include <mutex>
-#include <unordered_map>
+#include <algorithm>
 #include <unordered_set>
 #include <vector>
 
@@ -23,7 +22,7 @@ struct CopiedComponent {
 
 class TreeCopier {
  public:
-  TreeCopier(World& world, CopyMode mode) : world_(world), mode_(mode) {}
+  TreeCopier(World& world, CopyMode mode) : world_(world), mode_(mode) { pairs_.reserve(64); }
 
   GameObject* Copy(const GameObject* src, Transform* parent, std::string name) {
     GameObject* dst = mode_ == CopyMode::Prototype ? world_.CreatePrototype(std::move(name), parent)
@@ -49,12 +48,13 @@ class TreeCopier {
   /// Handles into the copied tree now point at the copy's counterparts.
   void Remap() {
     if (withRefs_.empty()) return;
-    std::unordered_map<ObjectId, Object*> map;
-    map.reserve(pairs_.size());
-    for (auto& [from, to] : pairs_) map.emplace(from, to);
+    // A sorted list beats a hash map here: a template has tens of entries, and this
+    // allocates nothing more.
+    std::sort(pairs_.begin(), pairs_.end(), [](auto& a, auto& b) { return Less(a.first, b.first); });
     auto fn = [&](const RefValueType& rt, void* handle) {
-      auto it = map.find(rt.Id(handle));
-      if (it != map.end()) rt.Set(handle, it->second);
+      ObjectId id = rt.Id(handle);
+      auto it = std::lower_bound(pairs_.begin(), pairs_.end(), id, [](auto& p, ObjectId v) { return Less(p.first, v); });
+      if (it != pairs_.end() && it->first == id) rt.Set(handle, it->second);
     };
     for (auto& c : withRefs_) VisitFieldRefs(*c.type, c.owner, fn);
   }
@@ -83,6 +83,10 @@ class TreeCopier {
     if (warned.insert(c.typeName()).second)
       Log::Warning("DATA: component type {} is not registered, so copies of '{}' go without it", c.typeName(),
                    c.gameObject()->name());
+  }
+
+  static bool Less(ObjectId a, ObjectId b) {
+    return a.index != b.index ? a.index < b.index : a.generation < b.generation;
   }
 
   World& world_;
