@@ -12,6 +12,8 @@ struct AppOptions {
   std::string prefsPath;
   std::string inputScript;
   std::string scene = "Game";
+  int stage = -1;  // -1: keep the stored stage
+  bool resetProgress = false;
 };
 
 /// Builds the engine and the game from the options and runs the frame loop.

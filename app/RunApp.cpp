@@ -30,6 +30,11 @@ int RunApp(const AppOptions& opt) {
   }
   // The player's settings outlive the engine through which game code reaches them.
   engine::Preferences prefs(opt.prefsPath.empty() ? engine::Preferences::DefaultPath() : opt.prefsPath);
+  if (opt.resetProgress) {
+    prefs.DeleteKey("StageNum");
+    prefs.DeleteKey("FakeStageNum");
+  }
+  if (opt.stage >= 0) prefs.SetInt("StageNum", opt.stage);
   engine::Engine eng(settings);
   std::unique_ptr<engine::InputSource> script;
   if (!opt.inputScript.empty()) script = engine::ScriptedInput::FromFile(opt.inputScript);

@@ -14,6 +14,9 @@ int main(int argc, char** argv) {
   app.add_option("--prefs", opt.prefsPath, "Preferences store file (default: in the user's data directory)");
   app.add_option("--input", opt.inputScript, "Script of timed pointer and key events (headless runs and tests)");
   app.add_option("--scene", opt.scene, "Scene to load first")->capture_default_str();
+  app.add_option("--stage", opt.stage, "Start at this stage record (stored as the current stage)")
+      ->check(CLI::NonNegativeNumber);
+  app.add_flag("--reset-progress", opt.resetProgress, "Forget the stored stage numbers before starting");
   CLI11_PARSE(app, argc, argv);
   return smashroom::RunApp(opt);
 }

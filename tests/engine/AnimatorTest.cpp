@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "AnimTestSupport.h"
@@ -172,6 +174,25 @@ TEST_F(AnimatorTest, StateEventCallsTheNamedOperationOnceAtTheClipsEnd) {
   Frames(31);
   EXPECT_EQ(probe->calls, std::vector<std::string>{"HitEnd"});
   EXPECT_FLOAT_EQ(BodyY(), 100) << "a state played once keeps its last pose";
+}
+
+TEST_F(AnimatorTest, ControllerAndTheClipItNamesLoadFromTheDataFolderOnce) {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::temp_directory_path() / ("anim-data-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+  fs::create_directories(dir / "anim");
+  std::ofstream(dir / "anim" / "Door.json") << R"({"length": 1, "tracks": [{"property": "localPosition.x", "keys": [[0, 0], [1, 3]]}]})";
+  std::ofstream(dir / "anim" / "DoorStates.json") << R"({"states": [{"name": "Open", "clip": "Door"}]})";
+  library().SetDataDirectory(dir.string());
+  GameObject* door = eng.world().CreateObject("Door");
+  auto* a = door->AddComponent<Animator>();
+  a->controller = "DoorStates";
+  Frames(60);
+  EXPECT_EQ(a->currentState(), "Open") << "the first state is the default when none is named";
+  EXPECT_FLOAT_EQ(door->transform()->localPosition().x, 3);
+  EXPECT_EQ(library().Clip("Missing"), nullptr);
+  EXPECT_EQ(library().Clip("Missing"), nullptr);
+  EXPECT_EQ(log.Count("Missing.json"), 1) << "a missing file is looked for once";
+  fs::remove_all(dir);
 }
 
 }  // namespace

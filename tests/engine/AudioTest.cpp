@@ -156,7 +156,9 @@ TEST_F(AudioTest, MusicRestartsWithANewClip) {
   EXPECT_EQ(bgm->time(), 0.0f);
   EXPECT_EQ(VoicesOf(bgm, false), 1);
   for (const VoiceInfo& v : audio().voices())
-    if (!v.oneShot) EXPECT_EQ(v.clip, "second");
+    if (!v.oneShot) {
+      EXPECT_EQ(v.clip, "second");
+    }
 }
 
 TEST_F(AudioTest, AClipPlaysForItsLengthInGameTimeScaledByPitch) {

@@ -58,7 +58,9 @@ TEST_F(ClipAnimationTest, EventsFireOnceEachInOrderWhenOneFrameCrossesSeveralAnd
     Frames(c.frames);
     EXPECT_EQ(probe->calls, c.expected);
     Frames(30);
-    if (c.expected.back() == "End") EXPECT_EQ(probe->calls, c.expected) << "nothing fires after the end";
+    if (c.expected.back() == "End") {
+      EXPECT_EQ(probe->calls, c.expected) << "nothing fires after the end";
+    }
   }
 }
 

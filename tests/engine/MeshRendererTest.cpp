@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "engine/Assets.h"
 #include "engine/Engine.h"
+#include "engine/Instantiate.h"
 #include "engine/Material.h"
+#include "engine/MeshFilter.h"
 #include "engine/MeshRenderer.h"
+#include "engine/Registry.h"
 
 using namespace engine;
 
@@ -92,6 +96,29 @@ TEST_F(MeshRendererTest, EverySlotGetsItsOwnCopy) {
   r->SetSharedMaterials({&shared});
   EXPECT_TRUE(dropped.IsEmpty());
   EXPECT_EQ(r->materialCount(), 1);
+}
+
+// Data names materials by asset; a private copy is no asset, so copies of an object and
+// written data get the material the copy came from, never another renderer's copy.
+TEST_F(MeshRendererTest, DataAndInstantiatedCopiesSeeTheAssetBehindAnOwnCopy) {
+  RegisterEngineTypes();
+  auto& assets = eng.System<AssetDatabase>();
+  Material* wood = assets.Add(std::make_unique<Material>("Wood"));
+  Template* chair = assets.AddTemplateJson("Chair", R"({"components": [
+      {"type": "MeshFilter", "fields": {"mesh": "RoundedBox"}},
+      {"type": "MeshRenderer", "fields": {"materials": ["Wood"], "castShadows": false}}]})");
+  ASSERT_NE(chair, nullptr);
+
+  auto* a = Instantiate(chair)->GetComponent<MeshRenderer>();
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->sharedMaterial(), wood);
+  EXPECT_FALSE(a->castShadows);
+
+  a->material()->SetColor({1, 0, 0, 1});
+  auto* b = Instantiate(a->gameObject())->GetComponent<MeshRenderer>();
+  EXPECT_EQ(b->sharedMaterial(), wood);
+  EXPECT_EQ(a->sourceMaterials(), (std::vector<Ref<Material>>{wood}));
+  EXPECT_TRUE(a->HasOwnMaterial(0)) << "reading the data view must not drop the copy";
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "PhysicsFixture.h"
 #include "engine/Layers.h"
 #include "engine/Physics.h"
+#include "engine/Registry.h"
 
 using namespace engine;
 using enginetest::BodyKind;
@@ -160,6 +161,28 @@ TEST_F(ProjectSettingsTest, UnreadableFilesChangeNothing) {
   EXPECT_EQ(log.Count("PHYSICS: "), 2);
   EXPECT_EQ(Layers::LayerToName(0), "Default");
   EXPECT_TRUE(Layers::LayersCollide(3, 4));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PhysicsQueryTest, DataFieldsReachTheColliderAndBody) {
+  RegisterEngineTypes();
+  const Registry& r = Registry::Instance();
+  GameObject* o = world().CreateDetached("table");
+  auto* box = o->AddComponent<BoxCollider>();
+  auto* rb = o->AddComponent<Rigidbody>();
+  ASSERT_TRUE(r.ReadJson(R"({"center": [0, 1, 0], "size": [2, -2, 2], "isTrigger": false})", *box, "table.json"));
+  ASSERT_TRUE(r.ReadJson(R"({"mass": 0, "isKinematic": true, "constraints": 112})", *rb, "table.json"));
+  world().EnterScene(o);
+  EXPECT_EQ(log.Count("PHYSICS: table"), 2);  // the negative edge, the zero mass
+  EXPECT_TRUE(rb->isKinematic());
+  EXPECT_TRUE(rb->freezeRotation());
+  auto hit = Physics::Raycast({0, 10, 0}, {0, -1, 0});
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->collider, box);
+  EXPECT_NEAR(hit->point.y, 2, 1e-4f);
 }
 
 }  // namespace

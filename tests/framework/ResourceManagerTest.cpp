@@ -54,8 +54,12 @@ TEST_F(ResourceManagerTest, AMissingNameIsReportedOnceAndAFailedInstantiateEvery
   EXPECT_EQ(log.Count("Can't find Ghost"), 1);
   EXPECT_EQ(log.Count("Failed to load prefab : Ghost"), 3);
   for (const engine::LogLine& line : log.lines()) {
-    if (line.text == "Can't find Ghost") EXPECT_EQ(line.level, engine::LogLevel::Error);
-    if (line.text == "Failed to load prefab : Ghost") EXPECT_EQ(line.level, engine::LogLevel::Warning);
+    if (line.text == "Can't find Ghost") {
+      EXPECT_EQ(line.level, engine::LogLevel::Error);
+    }
+    if (line.text == "Failed to load prefab : Ghost") {
+      EXPECT_EQ(line.level, engine::LogLevel::Warning);
+    }
   }
   EXPECT_EQ(eng.world().objectCount(), objects);
 }

@@ -195,7 +195,9 @@ TEST_F(UtilTest, PlayVibrateFollowsTheVibrationSetting) {
     haptics.ClearPulses();
     Util::PlayVibrate(engine::HapticType::Success);
     ASSERT_EQ(haptics.pulses().size(), c.pulses ? 1u : 0u) << (c.stored ? *c.stored : 99);
-    if (c.pulses) EXPECT_EQ(haptics.pulses()[0].type, engine::HapticType::Success);
+    if (c.pulses) {
+      EXPECT_EQ(haptics.pulses()[0].type, engine::HapticType::Success);
+    }
   }
 }
 

@@ -9,6 +9,7 @@ namespace engine {
 class Light : public Component {
  public:
   Color color{1.0f, 0.96f, 0.9f, 1.0f};
+  /// 1 = the renderer's default sun strength (LightingSettings::lightIntensity).
   float intensity = 1.0f;
   /// 0 = no shadows, 1 = shadowed surfaces get only ambient light.
   float shadowStrength = 0.6f;

@@ -42,7 +42,8 @@ class Log {
   static void RemoveSink(LogSink* sink);
   /// The console sink is on by default; tests and benchmarks may silence it.
   static void SetConsoleEnabled(bool enabled);
-  /// Renders <color=...> mark-up as terminal colour on the console (the text keeps it elsewhere).
+  /// Renders <color=...> mark-up as terminal colour on the console (on by default when
+  /// stdout is a terminal); otherwise the console prints the text as written.
   static void SetConsoleColors(bool enabled);
 };
 

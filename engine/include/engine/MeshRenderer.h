@@ -42,11 +42,21 @@ class MeshRenderer : public Component {
   /// True when the slot shows a copy this renderer made.
   bool HasOwnMaterial(int slot) const;
 
+  /// The assets behind the slots: for an own copy, the material it was copied from. This is
+  /// what data files and instantiated copies get, since a private copy is not an asset.
+  std::vector<Ref<Material>> sourceMaterials() const;
+  void SetSourceMaterials(const std::vector<Ref<Material>>& materials);
+
  private:
+  struct OwnCopy {
+    std::unique_ptr<Material> copy;
+    Ref<Material> source;
+  };
+  const OwnCopy* FindCopy(const Material* m) const;
   void ReleaseUnusedCopies();
 
   std::vector<Ref<Material>> slots_;
-  std::vector<std::unique_ptr<Material>> ownCopies_;
+  std::vector<OwnCopy> ownCopies_;
 };
 
 }  // namespace engine

@@ -4,13 +4,16 @@
 #include <cstdio>
 #include <string>
 
+#include <unistd.h>
+
 namespace engine {
 
 namespace {
 struct LogState {
   std::vector<LogSink*> sinks;
   bool console = true;
-  bool colors = false;
+  // A terminal shows mark-up as colour; pipes and files get the text as written.
+  bool colors = isatty(fileno(stdout)) != 0;
 };
 LogState& State() {
   static LogState state;
@@ -26,9 +29,9 @@ const char* LevelName(LogLevel level) {
   return "?";
 }
 
-// "<color=yellow>x</color>" becomes an ANSI colour when the console asks for it,
-// and is stripped otherwise so the console stays readable.
+// "<color=yellow>x</color>" becomes an ANSI colour on a terminal.
 std::string RenderMarkup(std::string_view text, bool ansi) {
+  if (!ansi) return std::string(text);
   std::string out;
   std::size_t i = 0;
   while (i < text.size()) {

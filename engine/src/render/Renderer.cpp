@@ -127,7 +127,8 @@ bool Renderer::Render(int width, int height) {
     render::FrameLight light;
     if (Light* l = gpu_->contents.light) {
       light.direction = l->transform()->forward();
-      light.color = Rgb(l->color) * l->intensity;
+      // Intensity 1 is the renderer's own tuned sun, so scene data and the default agree.
+      light.color = Rgb(l->color) * (l->intensity * lighting_.lightIntensity);
       light.shadowStrength = l->shadowStrength;
     } else {
       light.direction = lighting_.lightDirection;
