@@ -14,6 +14,7 @@ struct AppOptions {
   std::string scene = "Game";
   int stage = -1;  // -1: keep the stored stage
   bool resetProgress = false;
+  std::string screenshot;  // PNG of the last frame of a windowed run
 };
 
 /// Builds the engine and the game from the options and runs the frame loop.

@@ -61,11 +61,18 @@ int RunApp(const AppOptions& opt) {
   engine::LoadScene(opt.scene);
   // End of game set-up.
 
+  uint64_t frameLimit = opt.frames;
+  if (!opt.screenshot.empty()) {
+    if (!window) engine::Log::Error("RUN: --screenshot needs a window; a headless run draws nothing");
+    if (frameLimit == 0) frameLimit = 120;
+  }
   uint64_t frames = 0;
-  while (!eng.quitRequested() && (opt.frames == 0 || frames < opt.frames)) {
+  while (!eng.quitRequested() && (frameLimit == 0 || frames < frameLimit)) {
+    if (window && !opt.screenshot.empty() && frames + 1 == frameLimit)
+      eng.System<engine::Renderer>().RequestScreenshot(opt.screenshot);
     eng.RunFrame();
     ++frames;
-    if (opt.headless && opt.frames == 0 && frames >= 60 * 60) break;  // a headless run never hangs forever
+    if (opt.headless && frameLimit == 0 && frames >= 60 * 60) break;  // a headless run never hangs forever
   }
   engine::Log::Info("RUN: {} frames, {} objects, {:.2f} game seconds (seed {})", frames,
                     eng.world().objectCount(), eng.time().time, eng.random().seed());

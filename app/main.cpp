@@ -17,6 +17,8 @@ int main(int argc, char** argv) {
   app.add_option("--stage", opt.stage, "Start at this stage record (stored as the current stage)")
       ->check(CLI::NonNegativeNumber);
   app.add_flag("--reset-progress", opt.resetProgress, "Forget the stored stage numbers before starting");
+  app.add_option("--screenshot", opt.screenshot,
+                 "Write a PNG of the last frame (with --frames N, else after 120 frames) and quit");
   CLI11_PARSE(app, argc, argv);
   return smashroom::RunApp(opt);
 }
