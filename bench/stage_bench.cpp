@@ -1,0 +1,140 @@
+// Stage building: CreateMap of the largest shipped stage with empty pools (the first build
+// of a run) against the same build once its objects wait in their pools (a replay).
+//   build/release/bench/stage_bench
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/Assets.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/SceneLoader.h"
+#include "engine/World.h"
+#include "framework/Managers.h"
+#include "framework/Poolable.h"
+#include "framework/ResourceManager.h"
+#include "game/GameLibrary.h"
+#include "game/GameManager.h"
+#include "game/StageDataObject.h"
+
+using namespace engine;
+
+namespace {
+
+/// A headless engine with the shipped data and the "Game" scene up, before its delayed
+/// start builds anything: every pool is still empty.
+struct GameRun {
+  GameRun() {
+    Log::SetConsoleEnabled(false);
+    smashroom::RegisterGameTypes();
+    Assets::SetRoot(SMASHROOM_SOURCE_DATA_DIR);
+    ok = LoadScene("Game");
+    eng.RunFrames(1);
+  }
+  ~GameRun() { Log::SetConsoleEnabled(true); }
+
+  /// The largest stage by object count, or -1 without stage data.
+  int LargestStage() const {
+    auto* table = Assets::Load<StageDataObject>("StageDatasObject");
+    if (!table) return -1;
+    int best = -1;
+    std::size_t most = 0;
+    for (const StageData& s : table->stageDatas)
+      if (s.objects.size() >= most) most = s.objects.size(), best = s.stageNum;
+    return best;
+  }
+
+  /// Hands every placed pooled object back, as a stage change does before the next build.
+  static void ReturnStage() {
+    for (const char* parentName : {"HittedObejcts", "Rooms"}) {
+      GameObject* parent = Engine::Current()->world().Find(parentName);
+      if (!parent) continue;
+      std::vector<Ref<GameObject>> placed;
+      for (Poolable* p : parent->GetComponentsInChildren<Poolable>(false))
+        if (p->gameObject() != parent) placed.emplace_back(p->gameObject());
+      for (auto& ref : placed)
+        if (GameObject* go = ref.Get()) Managers::Resource().Destroy(go);
+    }
+  }
+
+  Engine eng{EngineSettings{true, 1, 60}};
+  bool ok = false;
+};
+
+int PlacedObjects() {
+  int n = 0;
+  for (const char* parentName : {"HittedObejcts", "Rooms"})
+    if (GameObject* parent = Engine::Current()->world().Find(parentName)) n += parent->transform()->childCount();
+  return n;
+}
+
+void BM_CreateMap_Cold(benchmark::State& state) {
+  int placed = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    {
+      auto run = std::make_unique<GameRun>();
+      int stage = run->LargestStage();
+      if (!run->ok || stage < 0) return state.SkipWithError("the Game scene or StageDatasObject is missing");
+      Managers::Game().SetStageNum(stage);
+      state.ResumeTiming();
+      Managers::Game().GameStart();  // the first build of a run: finds its parents and data, then CreateMap
+      state.PauseTiming();
+      placed = PlacedObjects();
+      run.reset();  // tearing the engine down is not part of the build
+    }
+    state.ResumeTiming();
+  }
+  state.counters["placed"] = placed;
+}
+// Each cold build needs a fresh engine and scene, whose set-up dwarfs the build: a fixed count.
+BENCHMARK(BM_CreateMap_Cold)->Unit(benchmark::kMicrosecond)->Iterations(40);
+
+void BM_CreateMap_Pooled(benchmark::State& state) {
+  GameRun run;
+  int stage = run.LargestStage();
+  if (!run.ok || stage < 0) return state.SkipWithError("the Game scene or StageDatasObject is missing");
+  Managers::Game().SetStageNum(stage);
+  Managers::Game().GameStart();
+  for (auto _ : state) {
+    state.PauseTiming();
+    GameRun::ReturnStage();
+    state.ResumeTiming();
+    Managers::Game().CreateMap(stage);
+  }
+  state.counters["placed"] = PlacedObjects();
+}
+BENCHMARK(BM_CreateMap_Pooled)->Unit(benchmark::kMicrosecond);
+
+/// Prints pooled / cold, measured in this run.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& r : runs)
+      if (!r.error_occurred && r.iterations > 0) perIteration_[r.benchmark_name().substr(0, r.benchmark_name().find('/'))] = r.GetAdjustedRealTime();
+    ConsoleReporter::ReportRuns(runs);
+  }
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    auto cold = perIteration_.find("BM_CreateMap_Cold");
+    auto pooled = perIteration_.find("BM_CreateMap_Pooled");
+    if (cold != perIteration_.end() && pooled != perIteration_.end() && cold->second > 0)
+      std::printf("pooled / cold: %.3f\n", pooled->second / cold->second);
+  }
+
+ private:
+  std::map<std::string, double> perIteration_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}
