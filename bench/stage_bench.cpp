@@ -3,6 +3,7 @@
 //   build/release/bench/stage_bench
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <map>
 #include <string>
 #include <vector>
@@ -64,6 +65,15 @@ struct GameRun {
   bool ok = false;
 };
 
+/// Seconds `build` takes on the steady clock: pausing the benchmark's own timer costs a
+/// system call each way, which would weigh on a build of a few microseconds.
+template <typename F>
+double Timed(F&& build) {
+  auto start = std::chrono::steady_clock::now();
+  build();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
 int PlacedObjects() {
   int n = 0;
   for (const char* parentName : {"HittedObejcts", "Rooms"})
@@ -74,24 +84,18 @@ int PlacedObjects() {
 void BM_CreateMap_Cold(benchmark::State& state) {
   int placed = 0;
   for (auto _ : state) {
-    state.PauseTiming();
-    {
-      auto run = std::make_unique<GameRun>();
-      int stage = run->LargestStage();
-      if (!run->ok || stage < 0) return state.SkipWithError("the Game scene or StageDatasObject is missing");
-      Managers::Game().SetStageNum(stage);
-      state.ResumeTiming();
-      Managers::Game().GameStart();  // the first build of a run: finds its parents and data, then CreateMap
-      state.PauseTiming();
-      placed = PlacedObjects();
-      run.reset();  // tearing the engine down is not part of the build
-    }
-    state.ResumeTiming();
+    auto run = std::make_unique<GameRun>();
+    int stage = run->LargestStage();
+    if (!run->ok || stage < 0) return state.SkipWithError("the Game scene or StageDatasObject is missing");
+    Managers::Game().SetStageNum(stage);
+    // The first build of a run: finds its parents and data, then CreateMap.
+    state.SetIterationTime(Timed([] { Managers::Game().GameStart(); }));
+    placed = PlacedObjects();
   }
   state.counters["placed"] = placed;
 }
 // Each cold build needs a fresh engine and scene, whose set-up dwarfs the build: a fixed count.
-BENCHMARK(BM_CreateMap_Cold)->Unit(benchmark::kMicrosecond)->Iterations(40);
+BENCHMARK(BM_CreateMap_Cold)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(40);
 
 void BM_CreateMap_Pooled(benchmark::State& state) {
   GameRun run;
@@ -100,21 +104,19 @@ void BM_CreateMap_Pooled(benchmark::State& state) {
   Managers::Game().SetStageNum(stage);
   Managers::Game().GameStart();
   for (auto _ : state) {
-    state.PauseTiming();
     GameRun::ReturnStage();
-    state.ResumeTiming();
-    Managers::Game().CreateMap(stage);
+    state.SetIterationTime(Timed([stage] { Managers::Game().CreateMap(stage); }));
   }
   state.counters["placed"] = PlacedObjects();
 }
-BENCHMARK(BM_CreateMap_Pooled)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CreateMap_Pooled)->Unit(benchmark::kMicrosecond)->UseManualTime();
 
 /// Prints pooled / cold, measured in this run.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& r : runs)
-      if (!r.error_occurred && r.iterations > 0) perIteration_[r.benchmark_name().substr(0, r.benchmark_name().find('/'))] = r.GetAdjustedRealTime();
+      if (!r.error_occurred && r.iterations > 0) perIteration_[r.run_name.function_name] = r.GetAdjustedRealTime();
     ConsoleReporter::ReportRuns(runs);
   }
   void Finalize() override {
