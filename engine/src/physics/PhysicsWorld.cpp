@@ -46,13 +46,25 @@ Info InfoOf(const btCollisionObject* o) {
 // Decides which pairs Bullet tracks at all, so no narrow phase runs for pairs that can
 // neither collide nor report a trigger.
 class PairFilter : public btOverlapFilterCallback {
+  static constexpr int kFixed = btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT;
+  static bool Ours(const btCollisionObject* o) {
+    return o->getUserIndex() == kBodyTag || o->getUserIndex() == kStandaloneTag;
+  }
+
  public:
   bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
     if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
         !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
       return false;
-    Info a = InfoOf(static_cast<const btCollisionObject*>(p0->m_clientObject));
-    Info b = InfoOf(static_cast<const btCollisionObject*>(p1->m_clientObject));
+    auto* o0 = static_cast<const btCollisionObject*>(p0->m_clientObject);
+    auto* o1 = static_cast<const btCollisionObject*>(p1->m_clientObject);
+    int f0 = o0->getCollisionFlags(), f1 = o1->getCollisionFlags();
+    // Solid pairs, nearly all of them, are decided by the flags of the Bullet objects
+    // alone (static colliders and kinematic bodies carry one): no record is read.
+    if (!((f0 | f1) & btCollisionObject::CF_NO_CONTACT_RESPONSE) && Ours(o0) && Ours(o1))
+      return !(f0 & kFixed) || !(f1 & kFixed);
+    Info a = InfoOf(o0);
+    Info b = InfoOf(o1);
     if (!a.known || !b.known) return true;
     if (a.owner && a.owner == b.owner) return false;  // a body never meets its own colliders
     if (a.trigger || b.trigger) return a.owner || b.owner;
@@ -710,7 +722,8 @@ void PhysicsWorld::WriteBody(BodyState& b) {
     return;
   }
   btQuaternion r = t.getRotation();
-  Vec3 position = ToVec3(t.getOrigin() - quatRotate(r, ToBt(b.com)));
+  // Most bodies are one centred shape: their frame is their object's.
+  Vec3 position = b.com == Vec3(0) ? ToVec3(t.getOrigin()) : ToVec3(t.getOrigin() - quatRotate(r, ToBt(b.com)));
   b.transform->SetPositionAndRotation(position, ToQuat(r));
   // These changes are the world's own, not code moves.
   poll_[b.pollIndex].synced = b.transform->version();
