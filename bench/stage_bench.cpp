@@ -1,4 +1,4 @@
-// Stage building: CreateMap of the largest shipped stage with empty pools (the first build
+// Loading the shipped game scene, and stage building: CreateMap of the largest shipped stage with empty pools (the first build
 // of a run) against the same build once its objects wait in their pools (a replay).
 //   build/release/bench/stage_bench
 #include <benchmark/benchmark.h>
@@ -110,6 +110,20 @@ void BM_CreateMap_Pooled(benchmark::State& state) {
   state.counters["placed"] = PlacedObjects();
 }
 BENCHMARK(BM_CreateMap_Pooled)->Unit(benchmark::kMicrosecond)->UseManualTime();
+
+// The shipped "Game" scene on a fresh engine: reading the scene, every template and material
+// it names, and bringing up the hub.
+void BM_LoadShippedGameScene(benchmark::State& state) {
+  Log::SetConsoleEnabled(false);
+  smashroom::RegisterGameTypes();
+  for (auto _ : state) {
+    Engine eng{EngineSettings{true, 1, 60}};
+    Assets::SetRoot(SMASHROOM_SOURCE_DATA_DIR);
+    if (!LoadScene("Game")) return state.SkipWithError("data/scenes/Game.json is missing");
+  }
+  Log::SetConsoleEnabled(true);
+}
+BENCHMARK(BM_LoadShippedGameScene)->Unit(benchmark::kMicrosecond);
 
 /// Prints pooled / cold, measured in this run.
 class RatioReporter : public benchmark::ConsoleReporter {
