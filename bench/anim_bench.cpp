@@ -10,6 +10,8 @@
 #include "engine/Log.h"
 #include "engine/ParticleSystem.h"
 
+#include "BenchSupport.h"
+
 using namespace engine;
 
 namespace {
@@ -91,8 +93,9 @@ BENCHMARK(BM_Frame_100AnimatorsAnd20Effects);
 }  // namespace
 
 int main(int argc, char** argv) {
-  Log::SetConsoleEnabled(false);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  return 0;
+  return benchsupport::Run(argc, argv, {
+      {"100 animators vs empty frame", "BM_Frame_100Animators", "BM_EmptyFrame"},
+      {"20 effects of 50 particles vs empty frame", "BM_Frame_20EffectsOf50Particles", "BM_EmptyFrame"},
+      {"both vs empty frame", "BM_Frame_100AnimatorsAnd20Effects", "BM_EmptyFrame"},
+  });
 }

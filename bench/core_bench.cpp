@@ -4,6 +4,8 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 
+#include "BenchSupport.h"
+
 using namespace engine;
 
 namespace {
@@ -54,8 +56,9 @@ BENCHMARK(BM_RawPointerRead);
 }  // namespace
 
 int main(int argc, char** argv) {
-  Log::SetConsoleEnabled(false);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  return 0;
+  return benchsupport::Run(argc, argv, {
+      {"1000 idle components vs empty frame", "BM_Frame_1000IdleComponents/1000", "BM_EmptyFrame"},
+      {"1000 updating components vs empty frame", "BM_Frame_1000UpdatingComponents/1000", "BM_EmptyFrame"},
+      {"handle resolve vs raw pointer read", "BM_ResolveHandle", "BM_RawPointerRead"},
+  });
 }

@@ -3,7 +3,6 @@
 //   build/<you>-rel/bench/data_bench
 #include <benchmark/benchmark.h>
 
-#include <map>
 #include <string>
 #include <vector>
 
@@ -15,6 +14,8 @@
 #include "engine/Registry.h"
 #include "engine/SceneLoader.h"
 #include "engine/World.h"
+
+#include "BenchSupport.h"
 
 using namespace engine;
 
@@ -127,34 +128,11 @@ void BM_LoadGameScene_Cold(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadGameScene_Cold)->Unit(benchmark::kMicrosecond);
 
-/// Prints the ratio of instantiating to plain copying, measured in this run.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (!r.error_occurred && r.iterations > 0) perIteration_[r.benchmark_name()] = r.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    auto a = perIteration_.find("BM_InstantiateDestroy20");
-    auto b = perIteration_.find("BM_PlainCopy20");
-    if (a == perIteration_.end() || b == perIteration_.end() || b->second <= 0) return;
-    std::printf("instantiate+destroy per object: %.1f ns; plain copy per object: %.1f ns; ratio %.1fx\n",
-                a->second / kTemplateObjects, b->second / kTemplateObjects, a->second / b->second);
-  }
-
- private:
-  std::map<std::string, double> perIteration_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  Log::SetConsoleEnabled(false);
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  // Per iteration both copy the same 20 objects, so the ratio is also the per-object one.
+  return benchsupport::Run(argc, argv, {
+      {"instantiate+destroy vs plain copy (20 objects)", "BM_InstantiateDestroy20", "BM_PlainCopy20"},
+  });
 }

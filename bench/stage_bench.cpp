@@ -4,7 +4,6 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -21,6 +20,8 @@
 #include "game/GameManager.h"
 #include "game/StageDataObject.h"
 
+#include "BenchSupport.h"
+
 using namespace engine;
 
 namespace {
@@ -29,13 +30,11 @@ namespace {
 /// start builds anything: every pool is still empty.
 struct GameRun {
   GameRun() {
-    Log::SetConsoleEnabled(false);
     smashroom::RegisterGameTypes();
     Assets::SetRoot(SMASHROOM_SOURCE_DATA_DIR);
     ok = LoadScene("Game");
     eng.RunFrames(1);
   }
-  ~GameRun() { Log::SetConsoleEnabled(true); }
 
   /// The largest stage by object count, or -1 without stage data.
   int LargestStage() const {
@@ -114,43 +113,17 @@ BENCHMARK(BM_CreateMap_Pooled)->Unit(benchmark::kMicrosecond)->UseManualTime();
 // The shipped "Game" scene on a fresh engine: reading the scene, every template and material
 // it names, and bringing up the hub.
 void BM_LoadShippedGameScene(benchmark::State& state) {
-  Log::SetConsoleEnabled(false);
   smashroom::RegisterGameTypes();
   for (auto _ : state) {
     Engine eng{EngineSettings{true, 1, 60}};
     Assets::SetRoot(SMASHROOM_SOURCE_DATA_DIR);
     if (!LoadScene("Game")) return state.SkipWithError("data/scenes/Game.json is missing");
   }
-  Log::SetConsoleEnabled(true);
 }
 BENCHMARK(BM_LoadShippedGameScene)->Unit(benchmark::kMicrosecond);
-
-/// Prints pooled / cold, measured in this run.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (!r.error_occurred && r.iterations > 0) perIteration_[r.run_name.function_name] = r.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    auto cold = perIteration_.find("BM_CreateMap_Cold");
-    auto pooled = perIteration_.find("BM_CreateMap_Pooled");
-    if (cold != perIteration_.end() && pooled != perIteration_.end() && cold->second > 0)
-      std::printf("pooled / cold: %.3f\n", pooled->second / cold->second);
-  }
-
- private:
-  std::map<std::string, double> perIteration_;
-};
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  return benchsupport::Run(argc, argv, {{"pooled vs cold build", "BM_CreateMap_Pooled", "BM_CreateMap_Cold"}});
 }

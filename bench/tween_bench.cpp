@@ -10,6 +10,8 @@
 #include "engine/Material.h"
 #include "engine/Tweens.h"
 
+#include "BenchSupport.h"
+
 using namespace engine;
 
 namespace {
@@ -94,8 +96,8 @@ BENCHMARK(BM_FrameTweenChurn);
 }  // namespace
 
 int main(int argc, char** argv) {
-  Log::SetConsoleEnabled(false);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  return 0;
+  return benchsupport::Run(argc, argv, {
+      {"1000 running tweens vs empty frame", "BM_FrameRunningTweens/1000", "BM_EmptyFrame"},
+      {"1000 running tweens vs 1000 idle objects", "BM_FrameRunningTweens/1000", "BM_FrameIdleScene/1000"},
+  });
 }
