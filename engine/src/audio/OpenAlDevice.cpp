@@ -3,7 +3,10 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
+#include <cstdlib>
 
 namespace engine {
 
@@ -12,11 +15,42 @@ namespace {
 constexpr std::size_t kMaxSources = 64;
 // OpenAL rejects a pitch of 0; this is as good as still.
 constexpr float kMinPitch = 1.0f / 1024.0f;
+
+// Opening probes each backend; on a machine without a sound card ALSA and OpenAL print a
+// screenful of errors to stderr, while our own info line already says that sound is off. ALSA
+// is loaded by OpenAL at run time, so its error hook is reached the same way. The hook is put
+// back once the device is open, so later ALSA trouble still shows.
+class QuietProbe {
+ public:
+  QuietProbe() {
+    setenv("ALSOFT_LOGLEVEL", "0", 0);  // a value the user set wins
+    alsa_ = dlopen("libasound.so.2", RTLD_LAZY);
+    if (alsa_) setHandler_ = reinterpret_cast<SetHandler>(dlsym(alsa_, "snd_lib_error_set_handler"));
+    if (setHandler_) setHandler_(&Discard);
+  }
+  ~QuietProbe() {
+    if (setHandler_) setHandler_(nullptr);
+    if (alsa_) dlclose(alsa_);
+  }
+  QuietProbe(const QuietProbe&) = delete;
+  QuietProbe& operator=(const QuietProbe&) = delete;
+
+ private:
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  using SetHandler = int (*)(Handler);
+  static void Discard(const char*, int, const char*, int, const char*, ...) {}
+
+  void* alsa_ = nullptr;
+  SetHandler setHandler_ = nullptr;
+};
 }  // namespace
 
 std::unique_ptr<OpenAlDevice> OpenAlDevice::Open(const char* deviceName, std::string& error) {
   std::unique_ptr<OpenAlDevice> d(new OpenAlDevice());
-  d->device_ = alcOpenDevice(deviceName);
+  {
+    QuietProbe quiet;
+    d->device_ = alcOpenDevice(deviceName);
+  }
   if (!d->device_) {
     error = deviceName ? std::string("cannot open the sound device '") + deviceName + "'"
                        : "no sound device opens";
