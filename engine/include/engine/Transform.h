@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <vector>
 
 #include "engine/Math.h"
@@ -65,6 +66,18 @@ class Transform {
   /// uses it to tell code moves from its own.
   uint64_t version() const;
 
+  /// Lets one observer (the physics world) hear which of its transforms changed instead
+  /// of reading every one each step: the first change of this transform or an ancestor
+  /// after Watch() or RearmWatch() appends `token` to `*changes`.
+  void Watch(std::vector<uint32_t>* changes, uint32_t token) {
+    changes_ = changes;
+    watchToken_ = token;
+    changeReported_ = false;
+  }
+  void Unwatch() { changes_ = nullptr; }
+  /// The observer has taken the reported change; the next one is reported again.
+  void RearmWatch() { changeReported_ = false; }
+
  private:
   friend class GameObject;
   friend class World;
@@ -81,6 +94,9 @@ class Transform {
   mutable bool worldDirty_ = true;
   uint64_t localVersion_ = 1;
   mutable uint64_t cachedVersion_ = 0;
+  std::vector<uint32_t>* changes_ = nullptr;
+  uint32_t watchToken_ = 0;
+  bool changeReported_ = false;
 };
 
 }  // namespace engine

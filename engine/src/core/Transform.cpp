@@ -15,6 +15,10 @@ uint64_t gTransformVersion = 1;
 void Transform::MarkDirty() {
   worldDirty_ = true;
   localVersion_ = ++gTransformVersion;
+  if (changes_ && !changeReported_) {
+    changeReported_ = true;
+    changes_->push_back(watchToken_);
+  }
   for (Transform* c : children_) c->MarkDirty();
 }
 
@@ -73,8 +77,15 @@ void Transform::SetRotation(const Quat& q) {
 }
 
 void Transform::SetPositionAndRotation(const Vec3& p, const Quat& q) {
-  SetRotation(q);
-  SetPosition(p);
+  // One change, not two: the physics world writes every awake body this way each step.
+  if (parent_) {
+    localRotation_ = glm::normalize(glm::inverse(parent_->rotation()) * q);
+    localPosition_ = Vec3(parent_->worldToLocalMatrix() * Vec4(p, 1.0f));
+  } else {
+    localRotation_ = glm::normalize(q);
+    localPosition_ = p;
+  }
+  MarkDirty();
 }
 
 void Transform::LookAt(const Vec3& worldPoint, const Vec3& worldUp) {

@@ -3,7 +3,9 @@
 // point at their record; the records own the Bullet objects.
 #include <btBulletDynamicsCommon.h>
 
+#include <cstdint>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "engine/Collider.h"
@@ -51,8 +53,49 @@ struct ColliderState {
   btTransform sweepFrom = btTransform::getIdentity();
   bool sweepQueued = false;
 
-  std::size_t index = 0;      // in PhysicsWorld::colliders_
-  std::size_t pollIndex = 0;  // in PhysicsWorld::poll_
+  std::size_t index = 0;  // in PhysicsWorld::colliders_
+  uint32_t watch = 0;     // its transform's entry in PhysicsWorld::watched_
+  /// The transform's version when last pushed into Bullet (or written by the world).
+  uint64_t synced = 0;
+  /// Shape, centre, trigger flag, layer or owner changed: rebuilt at the next sync.
+  bool dirty = true;
+};
+
+/// Storage for a world's Bullet bodies, in blocks: Bullet walks every body each step,
+/// sleeping ones too, and bodies side by side cost fewer cache and TLB misses than bodies
+/// spread over the heap between the scene objects made with them.
+class BodyPool {
+ public:
+  BodyPool() = default;
+  BodyPool(const BodyPool&) = delete;
+  BodyPool& operator=(const BodyPool&) = delete;
+
+  btRigidBody* Make(const btRigidBody::btRigidBodyConstructionInfo& info) {
+    if (free_.empty()) {
+      blocks_.push_back(std::make_unique<Slot[]>(kBlock));
+      for (int i = kBlock - 1; i >= 0; --i) free_.push_back(&blocks_.back()[i]);
+    }
+    Slot* slot = free_.back();
+    free_.pop_back();
+    return new (slot->bytes) btRigidBody(info);
+  }
+  void Free(btRigidBody* body) {
+    body->~btRigidBody();
+    free_.push_back(reinterpret_cast<Slot*>(body));
+  }
+
+  struct Delete {
+    BodyPool* pool = nullptr;
+    void operator()(btRigidBody* body) const { pool->Free(body); }
+  };
+
+ private:
+  static constexpr int kBlock = 256;
+  struct alignas(16) Slot {
+    unsigned char bytes[sizeof(btRigidBody)];
+  };
+  std::vector<std::unique_ptr<Slot[]>> blocks_;
+  std::vector<Slot*> free_;
 };
 
 /// Motion callbacks of one body: Bullet reads a kinematic body's target pose here and
@@ -76,7 +119,7 @@ struct BodyState {
   PhysicsWorld* world = nullptr;
 
   std::unique_ptr<BodyMotion> motion;
-  std::unique_ptr<btRigidBody> body;
+  std::unique_ptr<btRigidBody, BodyPool::Delete> body;
   std::unique_ptr<btCompoundShape> compound;
   /// Solid colliders (in the body's shape) and trigger colliders (following it).
   std::vector<ColliderState*> solids;
@@ -96,7 +139,8 @@ struct BodyState {
   float minHalfExtent = 0;
 
   std::size_t index = 0;
-  std::size_t pollIndex = 0;
+  uint32_t watch = 0;
+  uint64_t synced = 0;
 };
 
 inline void BodyMotion::getWorldTransform(btTransform& t) const { t = state_->target; }
@@ -108,14 +152,12 @@ inline void BodyMotion::setWorldTransform(const btTransform&) {
   }
 }
 
-/// One transform the world watches for changes made by code. Kept in one flat array so
-/// that checking thousands of resting objects per step costs one memory read each.
-struct PollEntry {
-  const Transform* transform = nullptr;
-  uint64_t synced = 0;
-  ColliderState* collider = nullptr;
+/// A transform carrying records of the world. It reports its first change after each
+/// look, so a sync visits what changed instead of reading every resting object.
+struct WatchedTransform {
+  Transform* transform = nullptr;
   BodyState* body = nullptr;
-  bool dirty = true;
+  std::vector<ColliderState*> colliders;
 };
 
 }  // namespace engine

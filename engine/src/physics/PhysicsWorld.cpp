@@ -47,9 +47,6 @@ Info InfoOf(const btCollisionObject* o) {
 // neither collide nor report a trigger.
 class PairFilter : public btOverlapFilterCallback {
   static constexpr int kFixed = btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT;
-  static bool Ours(const btCollisionObject* o) {
-    return o->getUserIndex() == kBodyTag || o->getUserIndex() == kStandaloneTag;
-  }
 
  public:
   bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
@@ -60,9 +57,9 @@ class PairFilter : public btOverlapFilterCallback {
     auto* o1 = static_cast<const btCollisionObject*>(p1->m_clientObject);
     int f0 = o0->getCollisionFlags(), f1 = o1->getCollisionFlags();
     // Solid pairs, nearly all of them, are decided by the flags of the Bullet objects
-    // alone (static colliders and kinematic bodies carry one): no record is read.
-    if (!((f0 | f1) & btCollisionObject::CF_NO_CONTACT_RESPONSE) && Ours(o0) && Ours(o1))
-      return !(f0 & kFixed) || !(f1 & kFixed);
+    // alone (static colliders and kinematic bodies carry one): no record is read. Only
+    // triggers need the owners.
+    if (!((f0 | f1) & btCollisionObject::CF_NO_CONTACT_RESPONSE)) return !(f0 & kFixed) || !(f1 & kFixed);
     Info a = InfoOf(o0);
     Info b = InfoOf(o1);
     if (!a.known || !b.known) return true;
@@ -92,8 +89,9 @@ bool SamePose(const btTransform& a, const btTransform& b) {
 // Every trigger-relevant collider a trigger's sweep touches on its way.
 class SweepCollector : public btCollisionWorld::ConvexResultCallback {
  public:
-  SweepCollector(const ColliderState& self, uint32_t group, uint32_t mask, const LayerTable* layers)
-      : self_(self), group_(group), mask_(mask), layers_(layers) {}
+  SweepCollector(const ColliderState& self, uint32_t group, uint32_t mask, const LayerTable* layers,
+                 std::vector<ColliderState*>& hits)
+      : hits(hits), self_(self), group_(group), mask_(mask), layers_(layers) {}
 
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
@@ -111,7 +109,7 @@ class SweepCollector : public btCollisionWorld::ConvexResultCallback {
     return m_closestHitFraction;  // stays 1: every collider along the way counts
   }
 
-  std::vector<ColliderState*> hits;
+  std::vector<ColliderState*>& hits;
 
  private:
   const ColliderState& self_;
@@ -162,6 +160,7 @@ PhysicsWorld::~PhysicsWorld() {
   }
   colliders_.clear();
   bodies_.clear();
+  for (WatchedTransform& w : watched_) w.transform->Unwatch();
 }
 
 PhysicsWorld* PhysicsWorld::Current() {
@@ -182,18 +181,31 @@ ColliderState* PhysicsWorld::ColliderOf(const btCollisionObject* o, int childInd
 
 // ---- registration -------------------------------------------------------------------
 
-std::size_t PhysicsWorld::AddPoll(const Transform* t, ColliderState* c, BodyState* b) {
-  poll_.push_back({t, 0, c, b, true});
-  return poll_.size() - 1;
+uint32_t PhysicsWorld::WatchTransform(Transform* t) {
+  auto [it, added] = watchedIndex_.try_emplace(t, static_cast<uint32_t>(watched_.size()));
+  if (added) {
+    watched_.push_back({t, nullptr, {}});
+    t->Watch(&changes_, it->second);
+  }
+  return it->second;
 }
 
-void PhysicsWorld::RemovePoll(std::size_t i) {
-  if (i + 1 != poll_.size()) {
-    poll_[i] = poll_.back();
-    if (poll_[i].collider) poll_[i].collider->pollIndex = i;
-    else poll_[i].body->pollIndex = i;
+void PhysicsWorld::ReleaseTransform(uint32_t i) {
+  if (watched_[i].body || !watched_[i].colliders.empty()) return;
+  watched_[i].transform->Unwatch();
+  watchedIndex_.erase(watched_[i].transform);
+  uint32_t last = static_cast<uint32_t>(watched_.size() - 1);
+  if (i != last) {
+    watched_[i] = std::move(watched_[last]);
+    WatchedTransform& moved = watched_[i];
+    if (moved.body) moved.body->watch = i;
+    for (ColliderState* c : moved.colliders) c->watch = i;
+    watchedIndex_[moved.transform] = i;
+    // A change it reported under its old number may be pending: look at it once more.
+    moved.transform->Watch(&changes_, i);
+    changes_.push_back(i);
   }
-  poll_.pop_back();
+  watched_.pop_back();
 }
 
 BodyState* PhysicsWorld::FindOwner(GameObject* from) const {
@@ -238,7 +250,8 @@ void PhysicsWorld::Register(Collider& c) {
   s->layer = s->object->layer();
   s->trigger = c.isTrigger();
   s->index = colliders_.size();
-  s->pollIndex = AddPoll(s->transform, s.get(), nullptr);
+  s->watch = WatchTransform(s->transform);
+  watched_[s->watch].colliders.push_back(s.get());
   ColliderState* raw = s.get();
   colliders_.push_back(std::move(s));
   c.state_ = raw;
@@ -263,7 +276,8 @@ void PhysicsWorld::Unregister(Collider& c) {
     s->shape->setUserPointer(nullptr);
     graveyard_.push_back(std::move(s->shape));
   }
-  RemovePoll(s->pollIndex);
+  EraseValue(watched_[s->watch].colliders, s);
+  ReleaseTransform(s->watch);
   std::size_t i = s->index;
   if (i + 1 != colliders_.size()) {
     colliders_[i] = std::move(colliders_.back());
@@ -317,12 +331,14 @@ void PhysicsWorld::Register(Rigidbody& rb) {
   b->motion = std::make_unique<BodyMotion>(b.get(), &moved_);
   b->target = ToBt(b->transform->position(), b->transform->rotation());
   btRigidBody::btRigidBodyConstructionInfo info(rb.mass(), b->motion.get(), &emptyShape_, btVector3(0, 0, 0));
-  b->body = std::make_unique<btRigidBody>(info);
+  b->body = {bodyPool_.Make(info), BodyPool::Delete{&bodyPool_}};
   b->body->setUserIndex(kBodyTag);
   b->body->setUserPointer(b.get());
   b->body->setSleepingThresholds(kLinearSleep, kAngularSleep);
   b->index = bodies_.size();
-  b->pollIndex = AddPoll(b->transform, nullptr, b.get());
+  b->watch = WatchTransform(b->transform);
+  watched_[b->watch].body = b.get();
+  changes_.push_back(b->watch);  // never synced: placed at the next sync
   BodyState* raw = b.get();
   bodies_.push_back(std::move(b));
   bodiesByObject_[o] = raw;
@@ -345,7 +361,8 @@ void PhysicsWorld::Unregister(Rigidbody& rb) {
   if (b->rebuildQueued) EraseValue(rebuild_, b);
   if (b->moved) EraseValue(moved_, b);
   bodiesByObject_.erase(b->object);
-  RemovePoll(b->pollIndex);
+  watched_[b->watch].body = nullptr;
+  ReleaseTransform(b->watch);
   std::size_t i = b->index;
   if (i + 1 != bodies_.size()) {
     bodies_[i] = std::move(bodies_.back());
@@ -477,17 +494,28 @@ void PhysicsWorld::SyncLayers() {
 
 void PhysicsWorld::Sync() {
   SyncLayers();
-  for (std::size_t i = 0; i < poll_.size(); ++i) {
-    PollEntry& e = poll_[i];
-    uint64_t v = e.transform->version();
-    if (v == e.synced && !e.dirty) continue;
-    bool moved = v != e.synced;
-    bool dirty = e.dirty;
-    e.synced = v;
-    e.dirty = false;
-    if (e.collider) SyncCollider(*e.collider, moved, dirty);
-    else SyncBody(*e.body);
+  // Syncing may mark more records dirty; they are appended and handled in this pass.
+  for (std::size_t i = 0; i < changes_.size(); ++i) {
+    uint32_t w = changes_[i];
+    if (w >= watched_.size()) continue;
+    Transform* t = watched_[w].transform;
+    t->RearmWatch();
+    uint64_t v = t->version();
+    if (BodyState* b = watched_[w].body; b && b->synced != v) {
+      b->synced = v;
+      SyncBody(*b);
+    }
+    for (std::size_t c = 0; c < watched_[w].colliders.size(); ++c) {
+      ColliderState& s = *watched_[w].colliders[c];
+      bool moved = s.synced != v;
+      if (!moved && !s.dirty) continue;
+      bool dirty = s.dirty;
+      s.synced = v;
+      s.dirty = false;
+      SyncCollider(s, moved, dirty);
+    }
   }
+  changes_.clear();
   for (std::size_t i = 0; i < rebuild_.size(); ++i) RebuildBody(*rebuild_[i]);
   for (BodyState* b : rebuild_) b->rebuildQueued = false;
   rebuild_.clear();
@@ -516,7 +544,7 @@ void PhysicsWorld::SyncCollider(ColliderState& s, bool moved, bool dirty) {
     BodyState* owner = FindOwner(s.object);
     if (owner != s.owner) {
       Reassign(s, owner);
-      poll_[s.pollIndex].dirty = false;
+      s.dirty = false;
       dirty = true;
     }
   }
@@ -726,8 +754,8 @@ void PhysicsWorld::WriteBody(BodyState& b) {
   Vec3 position = b.com == Vec3(0) ? ToVec3(t.getOrigin()) : ToVec3(t.getOrigin() - quatRotate(r, ToBt(b.com)));
   b.transform->SetPositionAndRotation(position, ToQuat(r));
   // These changes are the world's own, not code moves.
-  poll_[b.pollIndex].synced = b.transform->version();
-  for (ColliderState* s : b.solids) poll_[s->pollIndex].synced = s->transform->version();
+  b.synced = b.transform->version();
+  for (ColliderState* s : b.solids) s->synced = s->transform->version();
 }
 
 void PhysicsWorld::WriteBack() {
@@ -749,7 +777,7 @@ void PhysicsWorld::WriteBack() {
       nestedOrderDirty_ = false;
     }
     for (BodyState* b : nested_) {
-      bool parentMovedIt = b->transform->version() != poll_[b->pollIndex].synced;
+      bool parentMovedIt = b->transform->version() != b->synced;
       if (!b->kinematic && b->inWorld && (b->moved || parentMovedIt)) WriteBody(*b);
       b->moved = false;
     }
@@ -759,7 +787,7 @@ void PhysicsWorld::WriteBack() {
 
 void PhysicsWorld::CollectTriggers() {
   triggers_.Begin();
-  btManifoldArray manifolds;
+  btManifoldArray& manifolds = manifolds_;
   for (ColliderState* g : ghosts_) {
     auto* ghost = static_cast<btGhostObject*>(g->standalone.get());
     for (int i = 0; i < ghost->getNumOverlappingObjects(); ++i) {
@@ -796,7 +824,8 @@ void PhysicsWorld::SweepTrigger(ColliderState& s) {
                  from.getRotation().angleShortestPath(to.getRotation()) * s.boundingRadius;
   // A trigger moving less than half its thickness per step cannot skip over anything.
   if (travel <= 0.5f * s.minHalfExtent) return;
-  SweepCollector hits(s, GroupOf(s), MaskOf(s), layers_);
+  sweepHits_.clear();
+  SweepCollector hits(s, GroupOf(s), MaskOf(s), layers_, sweepHits_);
   world_->convexSweepTest(s.shape.get(), from, to, hits);
   for (ColliderState* o : hits.hits) triggers_.Add(s.collider, o->collider);
 }

@@ -72,9 +72,14 @@ class PhysicsWorld : public EngineSystem {
   void SetParent(BodyState& b, BodyState* parent);
   void Claim(BodyState& b, GameObject* o);
   void QueueRebuild(BodyState& b);
-  void MarkDirty(ColliderState& s) { poll_[s.pollIndex].dirty = true; }
-  std::size_t AddPoll(const Transform* t, ColliderState* c, BodyState* b);
-  void RemovePoll(std::size_t index);
+  void MarkDirty(ColliderState& s) {
+    s.dirty = true;
+    changes_.push_back(s.watch);
+  }
+  /// The entry of `t` in watched_, made (and watched) on first use.
+  uint32_t WatchTransform(Transform* t);
+  /// Drops the entry once no record is left on it.
+  void ReleaseTransform(uint32_t index);
 
   // Sync helpers.
   void SyncLayers();
@@ -117,10 +122,15 @@ class PhysicsWorld : public EngineSystem {
   Vec3 gravity_{0, -9.81f, 0};
   float dampingDt_ = 0.02f;
 
+  BodyPool bodyPool_;  // before the records, so that it outlives their bodies
   std::vector<std::unique_ptr<ColliderState>> colliders_;
   std::vector<std::unique_ptr<BodyState>> bodies_;
   std::unordered_map<const GameObject*, BodyState*> bodiesByObject_;
-  std::vector<PollEntry> poll_;
+  std::vector<WatchedTransform> watched_;
+  std::unordered_map<const Transform*, uint32_t> watchedIndex_;
+  // Entries whose transform changed or whose records were marked dirty since the last
+  // sync; an entry may appear more than once, or after its release (then skipped).
+  std::vector<uint32_t> changes_;
   std::vector<BodyState*> rebuild_;
   std::vector<BodyState*> moved_;
   std::vector<BodyState*> nested_;
@@ -132,6 +142,9 @@ class PhysicsWorld : public EngineSystem {
   // Shapes a body's compound may still point at until the body is rebuilt.
   std::vector<std::unique_ptr<btConvexShape>> graveyard_;
   TriggerPairs triggers_;
+  // Scratch lists of the trigger pass, kept so that a step allocates nothing.
+  btManifoldArray manifolds_;
+  std::vector<ColliderState*> sweepHits_;
 };
 
 }  // namespace engine

@@ -12,13 +12,6 @@ namespace engine {
 
 namespace {
 
-enum class Kind { Enter, Stay, Exit };
-
-struct Event {
-  Kind kind;
-  ObjectId a, b;
-};
-
 bool IdLess(ObjectId x, ObjectId y) { return std::tie(x.index, x.generation) < std::tie(y.index, y.generation); }
 
 // A collider that is gone or no longer registered (disabled, deactivated) gets nothing more.
@@ -27,14 +20,15 @@ Collider* Live(ObjectId id) {
   return c && c->inPhysicsWorld() ? c : nullptr;
 }
 
-void NotifyObject(GameObject* target, ObjectId selfId, ObjectId otherId, Kind kind) {
+}  // namespace
+
+void TriggerPairs::NotifyObject(GameObject* target, ObjectId selfId, ObjectId otherId, Kind kind) {
   static constexpr const char* kNames[] = {"OnTriggerEnter", "OnTriggerStay", "OnTriggerExit"};
   // The component list may change under the callbacks; walk a snapshot of handles.
-  std::vector<Ref<Component>> components;
-  components.reserve(target->components().size());
-  for (auto& c : target->components()) components.emplace_back(c.get());
-  for (auto& ref : components) {
-    Component* c = ref.Get();
+  components_.clear();
+  for (auto& c : target->components()) components_.emplace_back(c.get());
+  for (std::size_t i = 0; i < components_.size(); ++i) {
+    Component* c = components_[i].Get();
     Collider* self = Live(selfId);
     Collider* other = Live(otherId);
     if (!c || !self || !other || !target->activeInHierarchy()) return;
@@ -50,7 +44,7 @@ void NotifyObject(GameObject* target, ObjectId selfId, ObjectId otherId, Kind ki
 }
 
 // The collider's own object hears of it, and the object carrying its body when that differs.
-void NotifySide(ObjectId selfId, ObjectId otherId, Kind kind) {
+void TriggerPairs::NotifySide(ObjectId selfId, ObjectId otherId, Kind kind) {
   Collider* self = Live(selfId);
   if (!self || !Live(otherId)) return;
   Ref<GameObject> own(self->gameObject());
@@ -59,8 +53,6 @@ void NotifySide(ObjectId selfId, ObjectId otherId, Kind kind) {
   if (GameObject* o = own.Get()) NotifyObject(o, selfId, otherId, kind);
   if (GameObject* b = bodyObject.Get(); b && !(bodyObject == own)) NotifyObject(b, selfId, otherId, kind);
 }
-
-}  // namespace
 
 bool TriggerPairs::Less(const Pair& x, const Pair& y) {
   if (!(x.a == y.a)) return IdLess(x.a, y.a);
@@ -80,32 +72,34 @@ void TriggerPairs::Drop(ObjectId collider) {
 }
 
 void TriggerPairs::Deliver() {
+  if (previous_.empty() && current_.empty()) return;
   std::sort(current_.begin(), current_.end(), Less);
   current_.erase(std::unique(current_.begin(), current_.end()), current_.end());
 
-  std::vector<Event> events;
-  std::vector<Event> stays, exits;
+  events_.clear();
+  stays_.clear();
+  exits_.clear();
   auto p = previous_.begin(), c = current_.begin();
   while (p != previous_.end() || c != current_.end()) {
     if (c == current_.end() || (p != previous_.end() && Less(*p, *c))) {
-      exits.push_back({Kind::Exit, p->a, p->b});
+      exits_.push_back({Kind::Exit, p->a, p->b});
       ++p;
     } else if (p == previous_.end() || Less(*c, *p)) {
-      events.push_back({Kind::Enter, c->a, c->b});
+      events_.push_back({Kind::Enter, c->a, c->b});
       ++c;
     } else {
-      stays.push_back({Kind::Stay, c->a, c->b});
+      stays_.push_back({Kind::Stay, c->a, c->b});
       ++p;
       ++c;
     }
   }
-  events.insert(events.end(), stays.begin(), stays.end());
-  events.insert(events.end(), exits.begin(), exits.end());
+  events_.insert(events_.end(), stays_.begin(), stays_.end());
+  events_.insert(events_.end(), exits_.begin(), exits_.end());
   // From here on a disabled collider is dropped from this step's set, so it never exits.
   previous_.swap(current_);
   current_.clear();
 
-  for (const Event& e : events) {
+  for (const Event& e : events_) {
     NotifySide(e.a, e.b, e.kind);
     NotifySide(e.b, e.a, e.kind);
   }
