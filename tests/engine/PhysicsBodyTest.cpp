@@ -3,8 +3,10 @@
 #include <cmath>
 
 #include "PhysicsFixture.h"
+#include "engine/CapsuleCollider.h"
 #include "engine/MeshFilter.h"
 #include "engine/Physics.h"
+#include "engine/SphereCollider.h"
 
 using namespace engine;
 using enginetest::BodyKind;
@@ -239,18 +241,45 @@ INSTANTIATE_TEST_SUITE_P(
                       BadInputCase{"infiniteImpulse",
                                    [](Rigidbody& rb) { rb.AddForce({0, kInf, 0}, ForceMode::Impulse); }, "AddForce"},
                       BadInputCase{"nanVelocity", [](Rigidbody& rb) { rb.SetVelocity({0, 0, kNaN}); }, "velocity"},
+                      BadInputCase{"infiniteAngularVelocity",
+                                   [](Rigidbody& rb) { rb.SetAngularVelocity({kInf, 0, 0}); }, "angularVelocity"},
                       BadInputCase{"nanExplosion",
                                    [](Rigidbody& rb) { rb.AddExplosionForce(kNaN, {0, 0, 0}, 5); }, "Explosion"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(PhysicsBodyTest, BadColliderSizesAreLoggedAndMadeSafe) {
-  GameObject* o = Box("shelf", {0, 0, 0}, BodyKind::Static, {1, 1, 1});
-  Shape(o)->SetSize({-2, 0, 1});
-  EXPECT_EQ(log.Count("PHYSICS: shelf"), 2);  // the negative edge, the zero edge
-  EXPECT_EQ(Shape(o)->size(), Vec3(2, 0.001f, 1));
+struct BadShapeCase {
+  const char* name;
+  void (*apply)(GameObject&);  // adds a collider to "shelf" at the origin and gives it bad data
+  int lines;                   // one per problem
+  float hitAt;                 // where a ray along +x from x = -5 meets the safe shape
+};
+
+class BadShapeInputTest : public enginetest::PhysicsFixture, public ::testing::WithParamInterface<BadShapeCase> {};
+
+TEST_P(BadShapeInputTest, LogsEachProblemNamingTheObjectAndUsesASafeShape) {
+  GameObject* o = world().CreateObject("shelf");
+  GetParam().apply(*o);
+  EXPECT_EQ(log.Count("PHYSICS: shelf"), GetParam().lines);
   auto hit = Physics::Raycast({-5, 0, 0}, {1, 0, 0});
   ASSERT_TRUE(hit);
-  EXPECT_NEAR(hit->distance, 4, 1e-4f);
+  EXPECT_NEAR(hit->distance, 5 + GetParam().hitAt, 5e-3f);  // Bullet meets curved shapes to a few mm
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadShapeInputTest,
+    ::testing::Values(
+        BadShapeCase{"negativeEdge", [](GameObject& o) { o.AddComponent<BoxCollider>()->SetSize({-2, 1, 1}); }, 1, -1},
+        BadShapeCase{"zeroEdge", [](GameObject& o) { o.AddComponent<BoxCollider>()->SetSize({1, 0, 1}); }, 1, -0.5f},
+        BadShapeCase{"negativeAndZeroEdges", [](GameObject& o) { o.AddComponent<BoxCollider>()->SetSize({-2, 0, 1}); },
+                     2, -1},
+        BadShapeCase{"nanEdgeKeepsTheOldSize",
+                     [](GameObject& o) { o.AddComponent<BoxCollider>()->SetSize({1, std::nanf(""), 1}); }, 1, -0.5f},
+        BadShapeCase{"negativeRadius", [](GameObject& o) { o.AddComponent<SphereCollider>()->SetRadius(-2); }, 1, -2},
+        BadShapeCase{"zeroRadius", [](GameObject& o) { o.AddComponent<SphereCollider>()->SetRadius(0); }, 1, -0.001f},
+        BadShapeCase{"negativeHeight", [](GameObject& o) { o.AddComponent<CapsuleCollider>()->SetHeight(-4); }, 1,
+                     -0.5f},
+        BadShapeCase{"unknownAxis", [](GameObject& o) { o.AddComponent<CapsuleCollider>()->SetDirection(5); }, 1,
+                     -0.5f}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

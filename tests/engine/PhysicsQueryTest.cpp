@@ -70,39 +70,46 @@ TEST_F(PhysicsQueryTest, RaysStartingInsideAColliderPassThroughIt) {
 
 struct FootprintCase {
   const char* name;
-  float x;  // centre of a 1 x 1 footprint; the wall spans x = 2..3
+  float x;    // centre of a 1 x 1 footprint; the wall spans x = 2..3
+  float yaw;  // degrees the footprint is turned about y
   const char* expected;
   float distance;  // from y = 50 to where the box's bottom (y - 0.5) meets the top
 };
 
 class ExitSearchTest : public enginetest::PhysicsFixture, public ::testing::WithParamInterface<FootprintCase> {};
 
+// The exit's ground search: a box cast straight down against the "Map" layer, where the
+// floor "Ground" and the walls lie, must name the wall whenever the footprint reaches it.
 TEST_P(ExitSearchTest, BoxCastDownHitsTheWallOnlyWhereTheFootprintOverlapsIt) {
   const FootprintCase& c = GetParam();
-  Layers::SetLayerName(8, "Ground");
-  Box("floor", {0, -0.5f, 0}, BodyKind::Static, {20, 1, 20})->SetLayer(Layers::NameToLayer("Ground"));
-  Box("wall", {2.5f, 1.5f, 0}, BodyKind::Static, {1, 3, 6});
-  uint32_t mask = Layers::GetMask({"Ground", "Default"});
-  auto hit = Physics::BoxCast({c.x, 50, 0}, {0.5f, 0.5f, 0.5f}, {0, -1, 0}, QuatIdentity(), kFar, mask);
+  Layers::SetLayerName(8, "Map");
+  Layers::SetLayerName(9, "Top");
+  Box("Ground", {0, -0.5f, 0}, BodyKind::Static, {20, 1, 20})->SetLayer(8);
+  Box("Wall", {2.5f, 1.5f, 0}, BodyKind::Static, {1, 3, 6})->SetLayer(8);
+  Box("Lamp", {0, 10, 0}, BodyKind::Static, {20, 0.1f, 20})->SetLayer(9);  // in the way, on another layer
+  const Quat turned = QuatFromEuler({0, c.yaw, 0});
+  auto hit = Physics::BoxCast({c.x, 50, 0}, {0.5f, 0.5f, 0.5f}, {0, -1, 0}, turned, kFar, Layers::GetMask({"Map"}));
   ASSERT_TRUE(hit);
   EXPECT_EQ(hit->gameObject->name(), c.expected);
   EXPECT_NEAR(hit->distance, c.distance, 1e-3f);
   EXPECT_NEAR(hit->point.y, 49.5f - c.distance, 1e-3f);
   EXPECT_NEAR(hit->normal.y, 1, 1e-3f);
 
-  // Looking for ground only, the wall is not in the way.
-  hit = Physics::BoxCast({c.x, 50, 0}, {0.5f, 0.5f, 0.5f}, {0, -1, 0}, QuatIdentity(), kFar,
-                         Layers::GetMask({"Ground"}));
+  // With the lamp's layer in the mask, the lamp is the nearest hit.
+  hit = Physics::BoxCast({c.x, 50, 0}, {0.5f, 0.5f, 0.5f}, {0, -1, 0}, turned, kFar, Layers::GetMask({"Map", "Top"}));
   ASSERT_TRUE(hit);
-  EXPECT_EQ(hit->gameObject->name(), "floor");
+  EXPECT_EQ(hit->gameObject->name(), "Lamp");
 }
 
 INSTANTIATE_TEST_SUITE_P(Footprints, ExitSearchTest,
-                         ::testing::Values(FootprintCase{"clear", 0, "floor", 49.5f},
-                                           FootprintCase{"besideTheWall", 1.45f, "floor", 49.5f},
-                                           FootprintCase{"edgeOverlapsTheWall", 1.6f, "wall", 46.5f},
-                                           FootprintCase{"onTheWall", 2.5f, "wall", 46.5f},
-                                           FootprintCase{"pastTheWall", 3.55f, "floor", 49.5f}),
+                         ::testing::Values(FootprintCase{"clear", 0, 0, "Ground", 49.5f},
+                                           FootprintCase{"besideTheWall", 1.45f, 0, "Ground", 49.5f},
+                                           FootprintCase{"edgeOverlapsTheWall", 1.6f, 0, "Wall", 46.5f},
+                                           FootprintCase{"onTheWall", 2.5f, 0, "Wall", 46.5f},
+                                           FootprintCase{"pastTheWall", 3.55f, 0, "Ground", 49.5f},
+                                           // Turned 45 degrees the corners reach 0.71 from the centre.
+                                           FootprintCase{"turnedCornerReachesTheWall", 1.4f, 45, "Wall", 46.5f},
+                                           FootprintCase{"turnedCornerShortOfTheWall", 1.25f, 45, "Ground", 49.5f}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PhysicsQueryTest, BoxCastStartingInsideSomethingHitsItAtZero) {

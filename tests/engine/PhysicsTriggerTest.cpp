@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 #include "PhysicsFixture.h"
@@ -80,7 +81,7 @@ class TriggerSetupTest;
 struct SetupCase {
   const char* name;
   void (*build)(TriggerSetupTest&, Journal&);
-  Journal enters;  // every enter call expected, in any order
+  Journal enters;  // every enter call expected, in any order; each starts one whole visit
 };
 
 class TriggerSetupTest : public enginetest::PhysicsFixture, public ::testing::WithParamInterface<SetupCase> {
@@ -91,16 +92,21 @@ class TriggerSetupTest : public enginetest::PhysicsFixture, public ::testing::Wi
   }
 };
 
-TEST_P(TriggerSetupTest, DeliversEnterToEachColliderObjectAndItsBodyObject) {
+// Everything moving passes right through within the steps run.
+TEST_P(TriggerSetupTest, DeliversEachVisitToEachColliderObjectAndItsBodyObject) {
   Journal j;
   GetParam().build(*this, j);
-  Steps(30);
+  Steps(90);
   Journal enters, expected = GetParam().enters;
   for (auto& line : j)
     if (line.find(".Enter(") != std::string::npos) enters.push_back(line.substr(0, line.find('@')));
   std::sort(enters.begin(), enters.end());
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(enters, expected);
+  for (const std::string& enter : expected) {
+    Call c = Parse(enter + "@0");
+    ExpectOneVisit(CallsOf(j, c.label), c.other, 1);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -120,9 +126,10 @@ INSTANTIATE_TEST_SUITE_P(
                   [](TriggerSetupTest& t, Journal& j) {
                     GameObject* crate = t.MakeBox("crate", {0, 0, 0}, BodyKind::Kinematic);
                     Record(crate, j);
-                    GameObject* hero = t.MakeBox("hero", {-3, 0, 0}, BodyKind::Dynamic, {0.5f, 0.5f, 0.5f});
+                    // The hero walks past the crate; only the weapon reaches into it.
+                    GameObject* hero = t.MakeBox("hero", {-3, 0, 1}, BodyKind::Dynamic, {0.5f, 0.5f, 0.5f});
                     Record(hero, j);
-                    GameObject* weapon = t.MakeBox("weapon", {-2, 0, 0}, BodyKind::Static, {0.6f, 0.1f, 0.1f},
+                    GameObject* weapon = t.MakeBox("weapon", {-2, 0, 0.4f}, BodyKind::Static, {0.6f, 0.1f, 0.1f},
                                                    true, hero->transform());
                     Record(weapon, j);
                     Fly(hero->GetComponent<Rigidbody>(), 3);
@@ -250,6 +257,60 @@ INSTANTIATE_TEST_SUITE_P(Speeds, FastTriggerTest,
                          ::testing::Values(SpeedCase{"kinematic10", BodyKind::Kinematic, 10},
                                            SpeedCase{"dynamic10", BodyKind::Dynamic, 10},
                                            SpeedCase{"dynamic30", BodyKind::Dynamic, 30}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct SwingCase {
+  const char* name;
+  float walk;   // m/s along +x, of the character carrying the hand
+  float swing;  // degrees per second, of the hand about y
+  float boxX;   // where the thin box stands, chosen so that no step ends touching it
+};
+
+class SwungWeaponTest : public enginetest::PhysicsFixture, public ::testing::WithParamInterface<SwingCase> {};
+
+// Whether two boxes turned about y only overlap (separating axes in the x-z plane).
+bool OverlapXZ(const Vec3& ca, const Vec3& ha, const Quat& ra, const Vec3& cb, const Vec3& hb, const Quat& rb) {
+  const Vec3 axes[] = {ra * Vec3(1, 0, 0), ra * Vec3(0, 0, 1), rb * Vec3(1, 0, 0), rb * Vec3(0, 0, 1)};
+  auto reach = [](const Vec3& h, const Quat& r, const Vec3& axis) {
+    return h.x * std::abs(glm::dot(r * Vec3(1, 0, 0), axis)) + h.z * std::abs(glm::dot(r * Vec3(0, 0, 1), axis));
+  };
+  for (const Vec3& axis : axes)
+    if (std::abs(glm::dot(cb - ca, axis)) > reach(ha, ra, axis) + reach(hb, rb, axis)) return false;
+  return true;
+}
+
+// A stick 1 m long held 0.3 m from a spinning hand on a walking character, and a 5 cm box
+// beside the character's path: the stick's far half moves 0.3-0.5 m per step, so only the
+// sweep between two steps' poses can see the box.
+TEST_P(SwungWeaponTest, NeverPassesThroughABoxWithoutAnEnter) {
+  const SwingCase& c = GetParam();
+  Journal j;
+  const Vec3 boxAt{c.boxX, 0, 0.9f}, boxHalf{0.025f, 0.5f, 0.3f};
+  GameObject* box = Box("box", boxAt, BodyKind::Kinematic, 2.0f * boxHalf);
+  Record(box, j);
+  GameObject* hero = Box("hero", {-2, 0, 0}, BodyKind::Dynamic, {0.5f, 0.5f, 0.5f});
+  Fly(Body(hero), c.walk);
+  GameObject* hand = world().CreateObject("hand", hero->transform());
+  GameObject* weapon = Box("weapon", {0, 0, 0}, BodyKind::Static, {0.1f, 0.1f, 1}, true, hand->transform());
+  weapon->transform()->SetLocalPosition({0, 0, 0.8f});
+  const Quat turn = QuatFromEuler({0, c.swing * 0.02f, 0});
+  int touchingPoses = 0;
+  for (int i = 0; i < 60; ++i) {
+    hand->transform()->SetLocalRotation(hand->transform()->localRotation() * turn);
+    // The pose the weapon takes for this step.
+    touchingPoses += OverlapXZ(weapon->transform()->position(), {0.05f, 0.05f, 0.5f}, weapon->transform()->rotation(),
+                               boxAt, boxHalf, QuatIdentity());
+    Steps(1);
+  }
+  ASSERT_EQ(touchingPoses, 0) << "the set-up no longer needs the sweep";
+  ASSERT_FALSE(j.empty());
+  EXPECT_EQ(j.front().substr(0, j.front().find('@')), "box.Enter(weapon)");
+  EXPECT_EQ(j.back().substr(0, j.back().find('@')), "box.Exit(weapon)");
+}
+
+INSTANTIATE_TEST_SUITE_P(Swings, SwungWeaponTest,
+                         ::testing::Values(SwingCase{"walking", 1.5f, 1200, 0.49f},
+                                           SwingCase{"running", 6, 1500, 0.42f}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PhysicsTriggerTest, LayerMatrixFiltersAndLayerChangesReFilter) {
