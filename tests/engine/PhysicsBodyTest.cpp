@@ -192,6 +192,19 @@ TEST_F(PhysicsBodyTest, CodeMovesTeleportBodiesAndStaticColliders) {
   EXPECT_NEAR(hit->point.x, 5.5f, 1e-4f);
 }
 
+TEST_F(PhysicsBodyTest, AMoveMadeJustBeforeAnotherColliderLeavesIsStillSeen) {
+  GameObject* first = Box("first", {0, 0, 10}, BodyKind::Static);
+  GameObject* wall = Box("wall", {0, 0, 0}, BodyKind::Static);
+  Steps(1);
+  wall->transform()->SetPosition({5, 0, 0});
+  // The world renumbers what it watches when one leaves; the wall's move is still pending.
+  Shape(first)->SetEnabled(false);
+  auto hit = Physics::Raycast({10, 0, 0}, {-1, 0, 0});
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->gameObject, wall);
+  EXPECT_NEAR(hit->point.x, 5.5f, 1e-4f);
+}
+
 TEST_F(PhysicsBodyTest, ShapesTakeTheObjectScaleAndMeshBounds) {
   GameObject* big = Box("big", {0, 0, 0}, BodyKind::Static);
   big->transform()->SetLocalScale({4, 1, 1});
