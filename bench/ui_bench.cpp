@@ -21,6 +21,8 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 
+#include "BenchSupport.h"
+
 using namespace engine;
 
 namespace {
@@ -160,4 +162,9 @@ BENCHMARK(BM_HudFrameWithTaps);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  return benchsupport::Run(argc, argv, {
+      {"HUD frame vs empty frame", "BM_HudFrame", "BM_EmptyFrame"},
+      {"HUD frame with a press or release vs empty frame", "BM_HudFrameWithTaps", "BM_EmptyFrame"},
+  });
+}
