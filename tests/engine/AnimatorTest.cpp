@@ -6,6 +6,7 @@
 
 #include "AnimTestSupport.h"
 #include "engine/Animator.h"
+#include "engine/Assets.h"
 
 using namespace engine;
 using animtest::EventProbe;
@@ -176,13 +177,15 @@ TEST_F(AnimatorTest, StateEventCallsTheNamedOperationOnceAtTheClipsEnd) {
   EXPECT_FLOAT_EQ(BodyY(), 100) << "a state played once keeps its last pose";
 }
 
-TEST_F(AnimatorTest, ControllerAndTheClipItNamesLoadFromTheDataFolderOnce) {
+TEST_F(AnimatorTest, ControllerAndTheClipItNamesLoadFromTheGamesDataFolderOnce) {
   namespace fs = std::filesystem;
   fs::path dir = fs::temp_directory_path() / ("anim-data-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
   fs::create_directories(dir / "anim");
   std::ofstream(dir / "anim" / "Door.json") << R"({"length": 1, "tracks": [{"property": "localPosition.x", "keys": [[0, 0], [1, 3]]}]})";
   std::ofstream(dir / "anim" / "DoorStates.json") << R"({"states": [{"name": "Open", "clip": "Door"}]})";
-  library().SetDataDirectory(dir.string());
+  // No folder of its own: the library reads where the asset database does (--data, an installed data/).
+  library().SetDataDirectory("");
+  Assets::Database().SetRoot(dir.string());
   GameObject* door = eng.world().CreateObject("Door");
   auto* a = door->AddComponent<Animator>();
   a->controller = "DoorStates";

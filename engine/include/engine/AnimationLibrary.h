@@ -23,9 +23,10 @@ class AnimationLibrary : public EngineSystem {
   /// The current engine's library.
   static AnimationLibrary& Current();
 
-  /// The folder that holds anim/; the game's data folder unless changed (tests use their own).
+  /// The folder that holds anim/. Empty (the default) follows the asset database's root,
+  /// so --data and an installed data/ folder hold the clips too; tests may set their own.
   void SetDataDirectory(std::string dir) { dataDir_ = std::move(dir); }
-  const std::string& dataDirectory() const { return dataDir_; }
+  std::string dataDirectory() const;
 
   AnimationClip* Clip(std::string_view name);
   AnimatorController* Controller(std::string_view name);
@@ -44,7 +45,7 @@ class AnimationLibrary : public EngineSystem {
   bool LoadFile(std::string_view name, Kind wanted);
   bool AddParsed(const std::string& name, std::string_view text, const std::string& source);
 
-  std::string dataDir_;
+  std::string dataDir_;  // empty: the asset database's root
   std::unordered_map<std::string, std::unique_ptr<AnimationClip>> clips_;
   std::unordered_map<std::string, std::unique_ptr<AnimatorController>> controllers_;
   std::unordered_map<std::string, std::unique_ptr<NoiseProfile>> noises_;

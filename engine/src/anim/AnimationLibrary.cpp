@@ -4,11 +4,19 @@
 #include <sstream>
 
 #include "anim/AnimJson.h"
+#include "engine/Assets.h"
 
 namespace engine {
 
-AnimationLibrary::AnimationLibrary() : dataDir_(SMASHROOM_SOURCE_DATA_DIR) {}
+AnimationLibrary::AnimationLibrary() = default;
 AnimationLibrary::~AnimationLibrary() = default;
+
+std::string AnimationLibrary::dataDirectory() const {
+  if (!dataDir_.empty()) return dataDir_;
+  Engine* e = Engine::Current();
+  if (auto* assets = e ? e->FindSystem<AssetDatabase>() : nullptr) return assets->root();
+  return AssetDatabase::DefaultRoot();
+}
 
 AnimationLibrary& AnimationLibrary::Current() { return Engine::Current()->System<AnimationLibrary>(); }
 
@@ -86,7 +94,7 @@ bool AnimationLibrary::LoadFile(std::string_view name, Kind wanted) {
   std::string key(name);
   if (tried_.count(key)) return false;
   tried_[key] = true;
-  std::string path = dataDir_ + "/anim/" + key + ".json";
+  std::string path = dataDirectory() + "/anim/" + key + ".json";
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     // The built-in noise needs no file.

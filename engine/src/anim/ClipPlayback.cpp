@@ -218,6 +218,8 @@ void ClipPlayback::CollectEvents(const AnimationClip& clip, double from, double 
   last = std::min(last, first + 1 + kMaxLoopsPerStep);
   for (int64_t c = first; c <= last; ++c) {
     for (std::size_t i = 0; i < events.size(); ++i) {
+      // An event outside 0..length would otherwise land inside a neighbouring loop.
+      if (events[i].time < 0 || events[i].time > length) continue;
       double at = static_cast<double>(c) * length + events[i].time;
       if (at >= from && at < to) crossed_.push_back(static_cast<int>(i));
     }
