@@ -16,7 +16,8 @@ ClipAnimation::~ClipAnimation() = default;
 bool ClipAnimation::WarnOnce(std::string_view name, const char* what) {
   if (std::find(warned_.begin(), warned_.end(), name) != warned_.end()) return false;
   warned_.emplace_back(name);
-  Log::Warning("ANIM: {} ({}): {} '{}'", gameObject()->name(), typeName(), what, name);
+  if (name.empty()) Log::Warning("ANIM: {} ({}): {}", gameObject()->name(), typeName(), what);
+  else Log::Warning("ANIM: {} ({}): {} '{}'", gameObject()->name(), typeName(), what, name);
   return true;
 }
 
@@ -33,7 +34,7 @@ AnimationClip* ClipAnimation::Resolve(std::string_view name) {
 
 bool ClipAnimation::Play() {
   if (clip.empty()) {
-    WarnOnce("", "no default clip to play:");
+    WarnOnce("", "no default clip to play");
     return false;
   }
   return Play(clip);
