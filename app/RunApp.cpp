@@ -47,7 +47,6 @@ int RunApp(const AppOptions& opt) {
   } else {
     eng.SetInputSource(std::move(script));
   }
-  if (!opt.dataDir.empty()) eng.System<engine::Audio>().SetDataDirectory(opt.dataDir);
   eng.System<engine::TapSystem>();
   // End of platform set-up.
 

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "EngineFixture.h"
+#include "engine/Assets.h"
 #include "engine/Audio.h"
 #include "engine/AudioClip.h"
 #include "engine/AudioSource.h"
@@ -103,6 +104,17 @@ TEST_F(AudioTest, AMissingFileIsReportedOnceAndPlaysNothing) {
   EXPECT_FALSE(a->isPlaying());
   EXPECT_FALSE(b->isPlaying());
   EXPECT_TRUE(audio().voices().empty());
+}
+
+// An installed game or --data moves the whole data folder; its clips must move with it.
+TEST_F(AudioTest, WithoutAFolderOfItsOwnClipsComeFromTheGamesDataFolder) {
+  fs::create_directories(dir / "sounds");
+  WriteSound("sounds/tap.wav", 0.1);
+  audio().SetDataDirectory("");
+  Assets::SetRoot(dir.string());
+  EXPECT_EQ(audio().dataDirectory(), dir.string());
+  EXPECT_NE(audio().LoadClip("sounds/tap.wav"), nullptr);
+  EXPECT_EQ(log.Count("AUDIO: "), 0);
 }
 
 TEST_F(AudioTest, OneShotsLayerOverTheClipAndOverEachOther) {

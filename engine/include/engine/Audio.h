@@ -37,9 +37,10 @@ class Audio : public EngineSystem {
   bool hasDevice() const;
   std::string deviceName() const;
 
-  /// Relative clip paths are read from here (the game's data folder by default).
+  /// Relative clip paths are read from here: the folder set, else the asset database's data
+  /// folder (the one `--data` or the installed data/ gives).
   void SetDataDirectory(std::string dir) { dataDir_ = std::move(dir); }
-  const std::string& dataDirectory() const { return dataDir_; }
+  std::string dataDirectory() const;
   /// A clip for a sound file, read once per path and kept by the audio system;
   /// null when the file cannot be read (one error line per path, ever).
   AudioClip* LoadClip(const std::string& path);

@@ -7,6 +7,7 @@
 
 #include "audio/AudioDevice.h"
 #include "audio/OpenAlDevice.h"
+#include "engine/Assets.h"
 #include "engine/AudioClip.h"
 #include "engine/AudioListener.h"
 #include "engine/AudioSource.h"
@@ -63,7 +64,7 @@ VoiceSettings SettingsFor(const AudioSource& s, bool oneShot, float volumeScale)
 }  // namespace
 
 Audio::Audio()
-    : device_(std::make_unique<NullAudioDevice>()), clips_(std::make_unique<Clips>()), dataDir_(SMASHROOM_SOURCE_DATA_DIR) {}
+    : device_(std::make_unique<NullAudioDevice>()), clips_(std::make_unique<Clips>()) {}
 
 Audio::~Audio() {
   SwitchDevice(nullptr);
@@ -123,12 +124,19 @@ AudioClip* Audio::LoadClip(const std::string& path) {
   return it->second->loaded() ? it->second.get() : nullptr;
 }
 
+std::string Audio::dataDirectory() const {
+  if (!dataDir_.empty()) return dataDir_;
+  Engine* e = Engine::Current();
+  if (auto* assets = e ? e->FindSystem<AssetDatabase>() : nullptr) return assets->root();
+  return AssetDatabase::DefaultRoot();
+}
+
 bool Audio::Prepare(AudioClip& clip) { return Load(clip)->ok; }
 
 std::shared_ptr<Audio::ClipData> Audio::Load(AudioClip& clip) {
   std::string resolved = clip.path();
   if (!resolved.empty() && std::filesystem::path(resolved).is_relative())
-    resolved = (std::filesystem::path(dataDir_) / resolved).string();
+    resolved = (std::filesystem::path(dataDirectory()) / resolved).string();
   auto& slot = clips_->byPath[resolved];
   if (!slot) {
     slot = std::make_shared<ClipData>();
