@@ -1,3 +1,5 @@
+#include <fmt/format.h>
+
 #include <memory>
 
 #include "app/AppOptions.h"
@@ -6,6 +8,7 @@
 #include "engine/Engine.h"
 #include "engine/Haptics.h"
 #include "engine/Log.h"
+#include "engine/Physics.h"
 #include "engine/Preferences.h"
 #include "engine/Renderer.h"
 #include "engine/SceneLoader.h"
@@ -40,7 +43,10 @@ int RunApp(const AppOptions& opt) {
   if (!opt.inputScript.empty()) script = engine::ScriptedInput::FromFile(opt.inputScript);
   if (window) {
     window->AttachTo(eng);
-    eng.System<engine::Renderer>();
+    eng.System<engine::Renderer>().AddOverlayStat("bodies", [] {
+      engine::Physics::Counts c = engine::Physics::counts();
+      return fmt::format("{} ({} awake), colliders {}", c.bodies, c.awakeBodies, c.colliders);
+    });
     eng.SetInputSource(std::make_unique<engine::SdlInputSource>(std::move(script)));
     eng.System<engine::Audio>().OpenDevice();
     eng.System<engine::Haptics>().EnableController();

@@ -45,6 +45,14 @@ class Physics {
   static void SetGravity(const Vec3& g);
   /// Pushes transform changes into the physics world now (queries and steps do it themselves).
   static void SyncTransforms();
+
+  /// What the physics world holds now (zeros before anything physical exists).
+  struct Counts {
+    int bodies = 0;
+    int awakeBodies = 0;
+    int colliders = 0;
+  };
+  static Counts counts();
 };
 
 }  // namespace engine

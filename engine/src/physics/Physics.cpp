@@ -31,4 +31,12 @@ void Physics::SyncTransforms() {
   if (PhysicsWorld* w = PhysicsWorld::Current()) w->Sync();
 }
 
+Physics::Counts Physics::counts() {
+  // Find, not Current: asking must not build a world in a scene that has none.
+  Engine* e = Engine::Current();
+  PhysicsWorld* w = e ? e->FindSystem<PhysicsWorld>() : nullptr;
+  if (!w) return {};
+  return {w->bodyCount(), w->awakeBodyCount(), w->colliderCount()};
+}
+
 }  // namespace engine
