@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
@@ -46,6 +47,15 @@ class RenderSceneTest : public rendertest::RenderFixture {
   Rgba PixelAt(const Frame& f, Vec3 world) {
     Vec2 p = ScreenOf(world);
     return f.At(static_cast<int>(p.x), static_cast<int>(p.y));
+  }
+  // The darkest red within `radius` pixels of where a world point shows.
+  int DarkestRedNear(const Frame& f, Vec3 world, int radius) {
+    Vec2 p = ScreenOf(world);
+    int darkest = 255;
+    for (int y = static_cast<int>(p.y) - radius; y <= static_cast<int>(p.y) + radius; ++y)
+      for (int x = static_cast<int>(p.x) - radius; x <= static_cast<int>(p.x) + radius; ++x)
+        if (x >= 0 && y >= 0 && x < f.width && y < f.height) darkest = std::min(darkest, f.At(x, y).r);
+    return darkest;
   }
 
   Camera* camera = nullptr;
@@ -114,6 +124,37 @@ TEST_F(RenderSceneTest, ObjectsCastShadowsOnTheFloor) {
   renderer->lighting().shadowStrength = 0;
   Rgba unshadowed = PixelAt(DrawFrame(), shadowCentre);
   EXPECT_NEAR(unshadowed.r, open.r, 3);
+}
+
+// A caster in motion is drawn each frame over the cached map of the settled ones; what it
+// covered a frame earlier must be put back, or its shadow would smear along its path.
+TEST_F(RenderSceneTest, AMovingCastersShadowFollowsItAndLeavesNoTrail) {
+  camera = AddCamera({0, 10, 0}, kBackground);
+  camera->transform()->SetEulerAngles({90, 0, 0});
+  Material white("Floor"), box("Box");
+  AddShape("Ground", PrimitiveMesh::Plane, {0, 0, 0}, &white);
+  // Two still boxes span the path, so that the light's box need not grow with the mover.
+  const Vec3 still{-2, 2, 1.5f}, from{-1.5f, 2, -1.5f}, to{1.5f, 2, -1.5f};
+  AddShape("Still", PrimitiveMesh::Cube, still, &box, 0.5f);
+  AddShape("Still", PrimitiveMesh::Cube, {2, 2, 1.5f}, &box, 0.5f);
+  GameObject* mover = AddShape("Mover", PrimitiveMesh::Cube, from, &box, 0.5f);
+
+  // Where the sun's ray through a box's centre meets the floor, well clear of the box
+  // itself as the camera sees it.
+  Vec3 d = renderer->lighting().lightDirection;
+  auto shadowOf = [&](Vec3 p) { return p + d * (p.y / -d.y); };
+  for (int i = 0; i < 35; ++i) DrawFrame();  // all three settle into the cached map
+  for (int i = 1; i <= 30; ++i) {
+    mover->transform()->SetPosition(glm::mix(from, to, i / 30.0f));
+    DrawFrame();
+  }
+  DrawFrame();
+  Frame f = DrawFrame();  // it stopped two frames ago: still drawn as moving
+  Rgba open = PixelAt(f, {-3, 0, -3});
+  EXPECT_LT(PixelAt(f, shadowOf(to)).r, open.r * 0.85) << "no shadow where it is";
+  for (float t : {0.0f, 0.25f, 0.5f})
+    EXPECT_NEAR(DarkestRedNear(f, shadowOf(glm::mix(from, to, t)), 6), open.r, 2) << "a shadow left behind at " << t;
+  EXPECT_LT(PixelAt(f, shadowOf(still)).r, open.r * 0.85) << "the settled caster lost its shadow";
 }
 
 TEST_F(RenderSceneTest, UnlitTexturedQuadShowsTheTextureTimesTheColourTheRightWayRound) {

@@ -5,12 +5,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <string>
 
 namespace engine::render {
 
 namespace {
 
-const char* kVertex = R"(#version 330 core
+const char* kVertex = R"(
 layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
@@ -33,16 +34,24 @@ void main() {
 }
 )";
 
-const char* kFragment = R"(#version 330 core
+// Built with "#define TEXTURED" for images and text; plain rectangles skip the lookup, which
+// costs a software rasteriser more than the rest of the pixel.
+const char* kFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
 in vec2 vLocal;
 in vec2 vHalfSize;
 in float vRadius;
+#ifdef TEXTURED
 uniform sampler2D uTexture;
+#endif
 out vec4 fragColor;
 void main() {
+#ifdef TEXTURED
   vec4 c = texture(uTexture, vUv) * vColor;
+#else
+  vec4 c = vColor;
+#endif
   if (vRadius > 0.0) {
     // Signed distance to the rounded rectangle, one pixel of anti-aliasing at its edge.
     vec2 q = abs(vLocal) - (vHalfSize - vec2(vRadius));
@@ -59,10 +68,15 @@ Draw2DPass::Draw2DPass(GlDevice& device, GpuTextureCache& textures, FontLibrary&
     : device_(device), textures_(textures), fonts_(fonts), text_(device, fonts) {}
 
 bool Draw2DPass::Init() {
-  if (!program_.Build("2D", kVertex, kFragment)) return false;
-  device_.TrackProgram(program_.name());
-  program_.Use();
-  program_.Set("uTexture", 0);
+  for (int textured = 0; textured < 2; ++textured) {
+    std::string header = textured ? "#version 330 core\n#define TEXTURED 1\n" : "#version 330 core\n";
+    GlProgram& p = programs_[textured];
+    if (!p.Build(textured ? "2D textured" : "2D", (header + kVertex).c_str(), (header + kFragment).c_str()))
+      return false;
+    device_.TrackProgram(p.name());
+    p.Use();
+    if (textured) p.Set("uTexture", 0);
+  }
   vertexArray_ = device_.NewVertexArray();
   vertexBuffer_ = device_.NewBuffer();
   glBindVertexArray(vertexArray_);
@@ -164,15 +178,21 @@ void Draw2DPass::Draw(const Draw2D& list, TextureLibrary& library, int width, in
   glBufferData(GL_ARRAY_BUFFER, capacity_, nullptr, GL_STREAM_DRAW);
   glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, vertices_.data());
 
-  program_.Use();
-  program_.Set("uProjection", glm::ortho(0.0f, float(width), 0.0f, float(height), -1.0f, 1.0f));
+  for (GlProgram& p : programs_) {
+    p.Use();
+    p.Set("uProjection", glm::ortho(0.0f, float(width), 0.0f, float(height), -1.0f, 1.0f));
+  }
   glViewport(0, 0, width, height);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glActiveTexture(GL_TEXTURE0);
+  int program = -1;
   for (const Run& run : runs_) {
+    int wanted = run.texture != textures_.white() ? 1 : 0;
+    if (wanted != program) programs_[wanted].Use();
+    program = wanted;
     if (run.scissor.on) {
       if (run.scissor.w == 0 || run.scissor.h == 0) continue;
       glEnable(GL_SCISSOR_TEST);

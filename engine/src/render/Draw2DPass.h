@@ -49,7 +49,7 @@ class Draw2DPass {
   GpuTextureCache& textures_;
   FontLibrary& fonts_;
   TextCache text_;
-  GlProgram program_;
+  GlProgram programs_[2];  // plain, textured
   GLuint vertexArray_ = 0;
   GLuint vertexBuffer_ = 0;
   std::size_t capacity_ = 0;

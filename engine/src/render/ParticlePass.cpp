@@ -2,12 +2,13 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <string>
 
 namespace engine::render {
 
 namespace {
 
-const char* kVertex = R"(#version 330 core
+const char* kVertex = R"(
 layout(location = 0) in vec2 aCorner;
 layout(location = 1) in vec4 iPositionSize;
 layout(location = 2) in vec4 iColor;
@@ -27,17 +28,23 @@ void main() {
 }
 )";
 
-const char* kFragment = R"(#version 330 core
+// Built with "#define TEXTURED" for effects with a texture; without one a particle is a
+// round blob with a soft rim, and no lookup.
+const char* kFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
+#ifdef TEXTURED
 uniform sampler2D uTexture;
-uniform float uSoftDisc;
+#endif
 out vec4 fragColor;
 void main() {
+#ifdef TEXTURED
   vec4 c = texture(uTexture, vUv) * vColor;
-  // Without a texture a particle is a round blob with a soft rim.
+#else
+  vec4 c = vColor;
   float r = length(vUv - 0.5) * 2.0;
-  c.a *= mix(1.0, 1.0 - smoothstep(0.55, 1.0, r), uSoftDisc);
+  c.a *= 1.0 - smoothstep(0.55, 1.0, r);
+#endif
   if (c.a <= 0.002) discard;
   fragColor = c;
 }
@@ -48,10 +55,15 @@ void main() {
 ParticlePass::ParticlePass(GlDevice& device, GpuTextureCache& textures) : device_(device), textures_(textures) {}
 
 bool ParticlePass::Init() {
-  if (!program_.Build("particle", kVertex, kFragment)) return false;
-  device_.TrackProgram(program_.name());
-  program_.Use();
-  program_.Set("uTexture", 0);
+  for (int textured = 0; textured < 2; ++textured) {
+    std::string header = textured ? "#version 330 core\n#define TEXTURED 1\n" : "#version 330 core\n";
+    GlProgram& p = programs_[textured];
+    if (!p.Build(textured ? "particle textured" : "particle", (header + kVertex).c_str(), (header + kFragment).c_str()))
+      return false;
+    device_.TrackProgram(p.name());
+    p.Use();
+    if (textured) p.Set("uTexture", 0);
+  }
   vertexArray_ = device_.NewVertexArray();
   quadBuffer_ = device_.NewBuffer();
   instanceBuffer_ = device_.NewBuffer();
@@ -114,16 +126,19 @@ void ParticlePass::Draw(const SceneContents& scene, const FrameView& view, Textu
   glBufferData(GL_ARRAY_BUFFER, capacity_, nullptr, GL_STREAM_DRAW);
   glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, uploads_.data());
 
-  program_.Use();
-  program_.Set("uViewProjection", view.viewProjection);
-  program_.Set("uCameraRight", view.right);
-  program_.Set("uCameraUp", view.up);
+  for (GlProgram& p : programs_) {
+    p.Use();
+    p.Set("uViewProjection", view.viewProjection);
+    p.Set("uCameraRight", view.right);
+    p.Set("uCameraUp", view.up);
+  }
   glEnable(GL_DEPTH_TEST);
   glDepthMask(GL_FALSE);
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glActiveTexture(GL_TEXTURE0);
   const GLsizei stride = sizeof(GpuParticle);
+  int program = -1;
   for (const Batch& b : batches) {
     if (b.count == 0) continue;
     auto at = [&](std::size_t member) { return reinterpret_cast<const void*>(b.first * sizeof(GpuParticle) + member); };
@@ -131,8 +146,10 @@ void ParticlePass::Draw(const SceneContents& scene, const FrameView& view, Textu
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(GpuParticle, color)));
     glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, at(offsetof(GpuParticle, rotation)));
     Texture* tex = b.batch->texture.empty() ? nullptr : library.Find(b.batch->texture);
-    glBindTexture(GL_TEXTURE_2D, textures_.Get(tex));
-    program_.Set("uSoftDisc", tex ? 0.0f : 1.0f);
+    int wanted = tex ? 1 : 0;
+    if (wanted != program) programs_[wanted].Use();
+    program = wanted;
+    if (tex) glBindTexture(GL_TEXTURE_2D, textures_.Get(tex));
     if (b.batch->blend == ParticleBlend::Additive)
       glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
     else

@@ -28,7 +28,7 @@ class ParticlePass {
   };
   GlDevice& device_;
   GpuTextureCache& textures_;
-  GlProgram program_;
+  GlProgram programs_[2];  // soft discs, textured
   GLuint vertexArray_ = 0;
   GLuint quadBuffer_ = 0;
   GLuint instanceBuffer_ = 0;

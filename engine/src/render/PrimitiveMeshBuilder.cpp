@@ -16,7 +16,14 @@ struct Detail {
   int segments;
   int arcSteps;
 };
-Detail DetailOf(MeshDetail d) { return d == MeshDetail::High ? Detail{20, 2} : Detail{12, 1}; }
+Detail DetailOf(MeshDetail d) {
+  switch (d) {
+    case MeshDetail::High: return {20, 2};
+    case MeshDetail::Low: return {12, 1};
+    case MeshDetail::Tiny: break;
+  }
+  return {8, 0};
+}
 
 uint32_t AddVertex(MeshData& m, Vec3 p, Vec3 n, Vec2 uv) {
   m.vertices.push_back({p, glm::normalize(n), uv});
@@ -88,6 +95,49 @@ MeshData RoundedBox(int arcSteps) {
         AddVertex(m, inner + r * dir, dir, {coords[u] + 0.5f, coords[v] + 0.5f});
       }
     StitchGrid(m, first, n, n);
+  }
+  return m;
+}
+
+// The coarsest rounding: each face's inner square, flat bevels between neighbouring faces
+// and a triangle at each corner, all sharing the squares' corners (24 vertices, 44
+// triangles against 108 for one arc step). The bevels' vertices carry the normals of the
+// faces they join, so the light still turns smoothly round an edge.
+MeshData ChamferedBox() {
+  const float h = 0.5f - kRoundedBoxRadius;
+  MeshData m;
+  // The corner of face `f`'s inner square nearest the box corner in direction `s` (+-1 each).
+  auto corner = [&](int f, Vec3 s) {
+    const auto& [n, u, v] = kFaces[f];
+    Vec3 p = 0.5f * n + h * (s - n * glm::dot(s, n));
+    for (uint32_t i = 0; i < m.vertices.size(); ++i)
+      if (m.vertices[i].normal == n && glm::length(m.vertices[i].position - p) < 1e-6f) return i;
+    return AddVertex(m, p, n, {glm::dot(p, u) + 0.5f, glm::dot(p, v) + 0.5f});
+  };
+  auto faceOf = [](Vec3 n) {
+    for (int f = 0; f < 6; ++f)
+      if (kFaces[f][0] == n) return f;
+    return 0;
+  };
+  for (int f = 0; f < 6; ++f) {
+    const auto& [n, u, v] = kFaces[f];
+    uint32_t a = corner(f, -u - v), b = corner(f, u - v), c = corner(f, u + v), d = corner(f, -u + v);
+    AddTriangle(m, a, b, c);
+    AddTriangle(m, a, c, d);
+  }
+  for (int a = 0; a < 6; ++a)
+    for (int b = a + 1; b < 6; ++b) {
+      Vec3 na = kFaces[a][0], nb = kFaces[b][0];
+      if (glm::dot(na, nb) != 0.0f) continue;  // opposite faces share no edge
+      Vec3 e = glm::cross(na, nb);
+      uint32_t a0 = corner(a, na + nb - e), a1 = corner(a, na + nb + e);
+      uint32_t b0 = corner(b, na + nb - e), b1 = corner(b, na + nb + e);
+      AddTriangle(m, a0, a1, b1);
+      AddTriangle(m, a0, b1, b0);
+    }
+  for (int i = 0; i < 8; ++i) {
+    Vec3 s(i & 1 ? 1 : -1, i & 2 ? 1 : -1, i & 4 ? 1 : -1);
+    AddTriangle(m, corner(faceOf({s.x, 0, 0}), s), corner(faceOf({0, s.y, 0}), s), corner(faceOf({0, 0, s.z}), s));
   }
   return m;
 }
@@ -190,7 +240,8 @@ MeshData BuildPrimitiveMesh(PrimitiveMesh shape, MeshDetail detail) {
   switch (shape) {
     case PrimitiveMesh::None: return {};
     case PrimitiveMesh::Cube: return Cube();
-    case PrimitiveMesh::RoundedBox: return RoundedBox(d.arcSteps);
+    case PrimitiveMesh::RoundedBox:
+      return d.arcSteps > 1 ? RoundedBox(d.arcSteps) : d.arcSteps == 1 ? ChamferedBox() : Cube();
     case PrimitiveMesh::Sphere: return Sphere(d.segments);
     case PrimitiveMesh::Cylinder: return Cylinder(d.segments);
     case PrimitiveMesh::Capsule: return Capsule(d.segments);

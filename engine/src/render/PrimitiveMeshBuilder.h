@@ -19,8 +19,10 @@ struct MeshData {
   std::vector<uint32_t> indices;
 };
 
-/// High detail for shapes that are big on screen, low for the many small ones.
-enum class MeshDetail { Low, High };
+/// Detail by size on screen: high for the big shapes, low for the many small ones, tiny for
+/// those a few dozen pixels across (where a rounded box is drawn as a plain cube).
+enum class MeshDetail { Tiny, Low, High };
+inline constexpr int kMeshDetails = 3;
 
 /// CPU geometry of a built-in shape, sized to exactly the bounds MeshFilter::localBounds() gives.
 MeshData BuildPrimitiveMesh(PrimitiveMesh shape, MeshDetail detail = MeshDetail::High);

@@ -105,7 +105,10 @@ bool Renderer::Render(int width, int height) {
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
   glClearColor(bg.r, bg.g, bg.b, bg.a);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  // Clearing the stencil bits along with the depth they share a word with lets the driver
+  // fill the buffer instead of keeping the stencil bits of every pixel (no pass uses them).
+  glStencilMask(0xFF);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 
   Engine* engine = Engine::Current();
   if (camera && engine) {

@@ -18,13 +18,17 @@ namespace {
 
 constexpr float kMinAlpha = 1.0f / 255.0f;
 
-// Shapes at least this many pixels across their bounds' radius get the detailed mesh.
+// Shapes at least this many pixels across their bounds' radius get the detailed mesh,
+// those under the tiny size the coarsest one: a software rasteriser shades whole 4 x 4
+// blocks and sets up every triangle on the submitting thread, so each extra triangle on a
+// small shape costs pixels and time, not just vertices.
 constexpr float kHighDetailPixels = 60.0f;
+constexpr float kTinyDetailPixels = 24.0f;
 
 // Big flat surfaces go last among the opaque groups so that the early depth test rejects
 // the floor and walls behind the furniture instead of shading them first.
 int DrawRank(int meshSlot) {
-  auto m = static_cast<PrimitiveMesh>(meshSlot / 2);
+  auto m = static_cast<PrimitiveMesh>(meshSlot / kMeshDetails);
   return m == PrimitiveMesh::Plane || m == PrimitiveMesh::Quad ? 1 : 0;
 }
 
@@ -63,11 +67,15 @@ ScenePass::ScenePass(GlDevice& device, GpuTextureCache& textures)
     : device_(device), textures_(textures), shadow_(device) {}
 
 bool ScenePass::Init() {
-  for (int textured = 0; textured < 2; ++textured) {
-    std::string header = textured ? "#version 330 core\n#define TEXTURED 1\n" : "#version 330 core\n";
-    GlProgram& p = lit_[textured];
-    if (!p.Build(textured ? "lit textured" : "lit", (header + kLitVertexShader).c_str(),
-                 (header + kLitFragmentShader).c_str()))
+  for (int variant = 0; variant < kLitVariants; ++variant) {
+    bool textured = variant & kTextured, vertexShadow = variant & kVertexShadow;
+    std::string header = "#version 330 core\n";
+    if (textured) header += "#define TEXTURED 1\n";
+    if (vertexShadow) header += "#define VERTEX_SHADOW 1\n";
+    header += kShadowLookup;
+    std::string name = std::string("lit") + (textured ? " textured" : "") + (vertexShadow ? " vertex shadow" : "");
+    GlProgram& p = lit_[variant];
+    if (!p.Build(name.c_str(), (header + kLitVertexShader).c_str(), (header + kLitFragmentShader).c_str()))
       return false;
     device_.TrackProgram(p.name());
     p.Use();
@@ -76,9 +84,8 @@ bool ScenePass::Init() {
   }
   if (!shadow_.Init()) return false;
   instanceBuffer_ = device_.NewBuffer();
-  for (int i = 2; i < static_cast<int>(meshes_.size()); ++i) {
-    auto shape = static_cast<PrimitiveMesh>(i / 2);
-    meshes_[i] = GpuMesh::Upload(device_, BuildPrimitiveMesh(shape, i % 2 ? MeshDetail::High : MeshDetail::Low));
+  for (int i = kMeshDetails; i < static_cast<int>(meshes_.size()); ++i) {
+    meshes_[i] = GpuMesh::Upload(device_, BuildPrimitiveMesh(ShapeOf(i), static_cast<MeshDetail>(i % kMeshDetails)));
     glBindVertexArray(meshes_[i].vertexArray);
     for (GLuint a = 3; a <= 11; ++a) {
       glEnableVertexAttribArray(a);
@@ -120,7 +127,9 @@ void ScenePass::BuildItems(const SceneContents& scene, const FrameView& view, Te
     bool visible = frustum.Overlaps(centre, extents);
     float depth = glm::dot(centre - view.position, view.forward);
     float pixels = glm::length(extents) * pixelsPerUnitAtOne / std::max(depth, view.nearClip);
-    MeshDetail detail = pixels >= kHighDetailPixels ? MeshDetail::High : MeshDetail::Low;
+    MeshDetail detail = pixels >= kHighDetailPixels  ? MeshDetail::High
+                        : pixels >= kTinyDetailPixels ? MeshDetail::Low
+                                                      : MeshDetail::Tiny;
     bool settled = IsSettled(r, r->transform()->version());
 
     for (int slot = 0; slot < r->materialCount(); ++slot) {
@@ -140,6 +149,8 @@ void ScenePass::BuildItems(const SceneContents& scene, const FrameView& view, Te
       it.renderer = r->id();
       it.settled = settled;
       it.texture = m->mainTexture().empty() ? textures_.white() : textures_.Get(library.Find(m->mainTexture()));
+      it.variant = (it.texture != textures_.white() ? kTextured : 0) |
+                   (detail == MeshDetail::Tiny ? kVertexShadow : 0);
       it.transparent = c.a < 0.999f;
       // A fading piece keeps its shadow until it is more gone than there. Floors and
       // signs (planes, quads) only receive: as casters they would fill the whole map.
@@ -164,13 +175,15 @@ void ScenePass::AppendRuns(std::vector<int>& order, std::vector<Run>& runs, bool
     const Item& it = items_[idx];
     int mesh = shadowMeshes ? it.shadowMesh : it.mesh;
     GLuint texture = shadowMeshes ? 0 : it.texture;
+    int variant = shadowMeshes ? 0 : it.variant;
     int offset = static_cast<int>(uploads_.size());
     uploads_.push_back(it.instance);
-    if (!runs.empty() && runs.back().mesh == mesh && runs.back().texture == texture &&
-        runs.back().first + runs.back().count == offset)
+    const Run* last = runs.empty() ? nullptr : &runs.back();
+    if (last && last->mesh == mesh && last->texture == texture && last->variant == variant &&
+        last->first + last->count == offset)
       ++runs.back().count;
     else
-      runs.push_back({mesh, texture, offset, 1});
+      runs.push_back({mesh, texture, variant, offset, 1});
   }
 }
 
@@ -195,13 +208,14 @@ void ScenePass::DrawRuns(const std::vector<Run>& runs, bool lit, RenderStats& st
     const GpuMesh& mesh = meshes_[run.mesh];
     glBindVertexArray(mesh.vertexArray);
     BindInstances(run.first);
-    if (lit && run.texture != bound) {
-      int wanted = run.texture != textures_.white() ? 1 : 0;
-      if (wanted != program) lit_[wanted].Use();
-      program = wanted;
-      glActiveTexture(GL_TEXTURE0);
-      glBindTexture(GL_TEXTURE_2D, run.texture);
-      bound = run.texture;
+    if (lit) {
+      if (run.variant != program) lit_[run.variant].Use();
+      program = run.variant;
+      if (run.texture != bound) {
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, run.texture);
+        bound = run.texture;
+      }
     }
     glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr, run.count);
     ++stats.drawCalls;
@@ -227,8 +241,7 @@ void ScenePass::Draw(const SceneContents& scene, const FrameView& view, const Fr
   std::sort(opaque.begin(), opaque.end(), [&](int a, int b) {
     const Item &x = items_[a], &y = items_[b];
     if (DrawRank(x.mesh) != DrawRank(y.mesh)) return DrawRank(x.mesh) < DrawRank(y.mesh);
-    bool xt = x.texture != textures_.white(), yt = y.texture != textures_.white();
-    if (xt != yt) return yt;  // untextured first: fewer program switches
+    if (x.variant != y.variant) return x.variant < y.variant;  // fewer program switches
     if (x.mesh != y.mesh) return x.mesh < y.mesh;
     if (x.texture != y.texture) return x.texture < y.texture;
     return x.depth < y.depth;
@@ -291,7 +304,12 @@ void ScenePass::Draw(const SceneContents& scene, const FrameView& view, const Fr
   }
   float normalOffset = 0;
   if (shadows) {
-    shadow_.Render(settledKey, !movingRuns.empty(),
+    WorldBox moving;
+    for (int idx : movingCasters) {
+      moving.min = glm::min(moving.min, items_[idx].boundsMin);
+      moving.max = glm::max(moving.max, items_[idx].boundsMax);
+    }
+    shadow_.Render(settledKey, moving,
                    [&](bool settled) { DrawRuns(settled ? settledRuns : movingRuns, false, stats); }, stats);
     normalOffset = 1.5f * shadow_.texelWorldSize();
   }
@@ -319,7 +337,6 @@ void ScenePass::Draw(const SceneContents& scene, const FrameView& view, const Fr
     p.Set("uGroundAmbient", Vec3(settings.groundAmbient.r, settings.groundAmbient.g, settings.groundAmbient.b));
     p.Set("uCameraPosition", view.position);
     p.Set("uShadowStrength", shadows ? light.shadowStrength : 0.0f);
-    p.Set("uShadowTexel", 1.0f / static_cast<float>(std::max(shadow_.size(), 1)));
   }
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, shadow_.texture());

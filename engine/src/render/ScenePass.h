@@ -3,8 +3,8 @@
 
 #include <array>
 #include <set>
-#include <unordered_map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/MeshFilter.h"
@@ -14,6 +14,7 @@
 #include "render/GlProgram.h"
 #include "render/GpuMesh.h"
 #include "render/GpuTextureCache.h"
+#include "render/PrimitiveMeshBuilder.h"
 #include "render/ShadowMap.h"
 
 namespace engine::render {
@@ -27,6 +28,10 @@ struct FrameLight {
 
 /// The 3D part of a frame: a shadow map from the sun, then opaque meshes in instanced
 /// groups, then see-through ones back to front.
+///
+/// On a software rasteriser every small triangle and every shadow lookup costs pixels, so
+/// shapes get one of three meshes by their size on screen, and those only a few dozen
+/// pixels across look the shadow up per vertex instead of per pixel.
 class ScenePass {
  public:
   ScenePass(GlDevice& device, GpuTextureCache& textures);
@@ -50,6 +55,7 @@ class ScenePass {
     ObjectId renderer;
     bool settled;  // its transform has not changed for a while
     GLuint texture;
+    int variant;  // lit program
     bool transparent;
     bool castsShadow;
     bool visible;
@@ -60,23 +66,28 @@ class ScenePass {
   struct Run {
     int mesh;
     GLuint texture;  // 0 in the shadow pass
+    int variant;  // lit program; 0 in the shadow pass
     int first;
     int count;
   };
 
+  // Lit program variants by these bits.
+  static constexpr int kTextured = 1, kVertexShadow = 2, kLitVariants = 4;
+
   static int MeshSlot(PrimitiveMesh shape, MeshDetail detail) {
-    return static_cast<int>(shape) * 2 + (detail == MeshDetail::High ? 1 : 0);
+    return static_cast<int>(shape) * kMeshDetails + static_cast<int>(detail);
   }
+  static PrimitiveMesh ShapeOf(int meshSlot) { return static_cast<PrimitiveMesh>(meshSlot / kMeshDetails); }
   void BuildItems(const SceneContents& scene, const FrameView& view, TextureLibrary& library, int height);
   bool IsSettled(const Object* renderer, uint64_t transformVersion);
   void BindInstances(int first);
-  void DrawRuns(const std::vector<Run>& runs, bool bindTextures, RenderStats& stats);
+  void DrawRuns(const std::vector<Run>& runs, bool lit, RenderStats& stats);
   void AppendRuns(std::vector<int>& order, std::vector<Run>& runs, bool shadowMeshes);
 
   GlDevice& device_;
   GpuTextureCache& textures_;
-  GlProgram lit_[2];  // untextured, textured
-  std::array<GpuMesh, 18> meshes_{};  // by MeshSlot()
+  GlProgram lit_[kLitVariants];
+  std::array<GpuMesh, 9 * kMeshDetails> meshes_{};  // by MeshSlot()
   GLuint instanceBuffer_ = 0;
   std::size_t instanceCapacity_ = 0;
   ShadowMap shadow_;

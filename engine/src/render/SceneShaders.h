@@ -2,13 +2,25 @@
 
 namespace engine::render {
 
+// Shared by both stages of the lit program (inserted after the defines). One bilinear
+// comparison: a one-texel penumbra, under a pixel at the map's size on a phone-sized
+// screen; each lookup is the dearest single step of a pixel on a software rasteriser. A
+// position outside the map (z >= 1) reads as lit.
+inline constexpr const char* kShadowLookup = R"(
+float ShadowAt(sampler2DShadow map, vec3 p, float strength) {
+  if (p.z >= 1.0) return 1.0;
+  return 1.0 - strength + strength * textureLod(map, p, 0.0);
+}
+)";
+
 // Per-instance attributes (locations 3-11): model matrix columns, normal matrix columns,
 // colour, and parameters (x: unlit, y: receives shadows).
 // Light is worked out per vertex: the sun is directional and the ambient a smooth
 // hemisphere, so flat faces come out the same as per pixel, and a software rasteriser
 // spends its time on pixels. Per pixel remain the texture, the shadow and one multiply-add.
 // Built with "#define TEXTURED" for surfaces with a main texture: the others carry no
-// texture coordinates and skip the lookup.
+// texture coordinates and skip the lookup. Built with "#define VERTEX_SHADOW" for shapes
+// small on screen: the shadow is looked up per vertex and the pixels only interpolate it.
 inline constexpr const char* kLitVertexShader = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -31,13 +43,17 @@ uniform vec3 uSkyAmbient;
 uniform vec3 uGroundAmbient;
 uniform vec3 uCameraPosition;
 uniform float uShadowStrength;
+#ifdef VERTEX_SHADOW
+uniform sampler2DShadow uShadowMap;
+#else
+out vec3 vShadow;
+#endif
 out vec3 vBase;
 out vec3 vDirect;
 out float vAlpha;
 #ifdef TEXTURED
 out vec2 vUv;
 #endif
-out vec3 vShadow;
 void main() {
   mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
   vec4 world = model * vec4(aPosition, 1.0);
@@ -54,11 +70,15 @@ void main() {
 #ifdef TEXTURED
   vUv = aUv;
 #endif
-  // Sampling the shadow map a little off the surface keeps lit faces free of acne; a
-  // position outside the map (z > 1) reads as lit.
+  // Sampling the shadow map a little off the surface keeps lit faces free of acne.
   vec4 s = uLightViewProjection * vec4(world.xyz + n * uNormalOffset, 1.0);
   bool receives = iParams.y > 0.5 && uShadowStrength > 0.0 && !unlit;
-  vShadow = receives ? s.xyz * 0.5 + 0.5 : vec3(0.5, 0.5, 2.0);
+  vec3 shadowAt = receives ? s.xyz * 0.5 + 0.5 : vec3(0.5, 0.5, 2.0);
+#ifdef VERTEX_SHADOW
+  vDirect *= ShadowAt(uShadowMap, shadowAt, uShadowStrength);
+#else
+  vShadow = shadowAt;
+#endif
   gl_Position = uViewProjection * world;
 }
 )";
@@ -67,23 +87,16 @@ inline constexpr const char* kLitFragmentShader = R"(
 in vec3 vBase;
 in vec3 vDirect;
 in float vAlpha;
-in vec3 vShadow;
 #ifdef TEXTURED
 in vec2 vUv;
 uniform sampler2D uMainTexture;
 #endif
+#ifndef VERTEX_SHADOW
+in vec3 vShadow;
 uniform sampler2DShadow uShadowMap;
 uniform float uShadowStrength;
-uniform float uShadowTexel;
+#endif
 out vec4 fragColor;
-
-float Shadow() {
-  if (vShadow.z >= 1.0) return 1.0;
-  // Two bilinear comparisons half a texel either side: a soft two-texel penumbra.
-  float d = uShadowTexel * 0.5;
-  float lit = texture(uShadowMap, vShadow + vec3(-d, -d, 0.0)) + texture(uShadowMap, vShadow + vec3(d, d, 0.0));
-  return 1.0 - uShadowStrength + uShadowStrength * 0.5 * lit;
-}
 
 void main() {
 #ifdef TEXTURED
@@ -91,7 +104,12 @@ void main() {
 #else
   vec4 tex = vec4(1.0);
 #endif
-  fragColor = vec4(tex.rgb * (vBase + vDirect * Shadow()), tex.a * vAlpha);
+#ifdef VERTEX_SHADOW
+  vec3 direct = vDirect;
+#else
+  vec3 direct = vDirect * ShadowAt(uShadowMap, vShadow, uShadowStrength);
+#endif
+  fragColor = vec4(tex.rgb * (vBase + direct), tex.a * vAlpha);
 }
 )";
 

@@ -40,6 +40,7 @@ void ShadowMap::EnsureSize(int size) {
   MakeTarget(combined_);
   current_ = settled_.texture;
   settledValid_ = false;
+  combinedCopied_ = false;
 }
 
 float ShadowMap::texelWorldSize() const {
@@ -103,14 +104,28 @@ bool ShadowMap::Fit(const FrameView& view, Vec3 lightDirection, float shadowDist
   return true;
 }
 
+ShadowMap::TexelRect ShadowMap::TexelsOf(const WorldBox& box) const {
+  Vec2 lo(1e30f), hi(-1e30f);
+  for (int i = 0; i < 8; ++i) {
+    Vec3 corner(i & 1 ? box.max.x : box.min.x, i & 2 ? box.max.y : box.min.y, i & 4 ? box.max.z : box.min.z);
+    Vec2 p = Vec2(lightViewProjection_ * Vec4(corner, 1.0f)) * 0.5f + 0.5f;
+    lo = glm::min(lo, p);
+    hi = glm::max(hi, p);
+  }
+  // A texel more on each side for the filtered lookups and the rasteriser's rounding.
+  auto clampTexel = [&](float v) { return std::clamp(static_cast<int>(std::floor(v)), 0, size_); };
+  return {clampTexel(lo.x * size_ - 1), clampTexel(lo.y * size_ - 1), clampTexel(hi.x * size_ + 2),
+          clampTexel(hi.y * size_ + 2)};
+}
+
 void ShadowMap::BeginPass(const Target& t, bool clear) {
   glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
   glViewport(0, 0, size_, size_);
   if (clear) glClear(GL_DEPTH_BUFFER_BIT);
 }
 
-void ShadowMap::Render(uint64_t settledKey, bool anyMoving, const std::function<void(bool settled)>& drawCasters,
-                       RenderStats& stats) {
+void ShadowMap::Render(uint64_t settledKey, const WorldBox& moving,
+                       const std::function<void(bool settled)>& drawCasters, RenderStats& stats) {
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
   glDepthMask(GL_TRUE);
@@ -130,13 +145,27 @@ void ShadowMap::Render(uint64_t settledKey, bool anyMoving, const std::function<
     drawCasters(true);
     settledKey_ = settledKey;
     settledValid_ = true;
+    combinedCopied_ = false;
     ++stats.shadowRedraws;
   }
   current_ = settled_.texture;
-  if (anyMoving) {
+  TexelRect now = moving.min.x <= moving.max.x ? TexelsOf(moving) : TexelRect{};
+  if (!now.empty()) {
+    // Copying the whole map every frame costs more than drawing the few moving casters:
+    // put back only the settled texels under where they were and where they are now.
+    TexelRect copy = now;
+    if (!combinedCopied_) {
+      copy = {0, 0, size_, size_};
+    } else if (!movedRect_.empty()) {
+      copy = {std::min(now.x0, movedRect_.x0), std::min(now.y0, movedRect_.y0), std::max(now.x1, movedRect_.x1),
+              std::max(now.y1, movedRect_.y1)};
+    }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, settled_.framebuffer);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, combined_.framebuffer);
-    glBlitFramebuffer(0, 0, size_, size_, 0, 0, size_, size_, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    glBlitFramebuffer(copy.x0, copy.y0, copy.x1, copy.y1, copy.x0, copy.y0, copy.x1, copy.y1, GL_DEPTH_BUFFER_BIT,
+                      GL_NEAREST);
+    combinedCopied_ = true;
+    movedRect_ = now;
     BeginPass(combined_, false);
     drawCasters(false);
     current_ = combined_.texture;

@@ -20,8 +20,9 @@ struct WorldBox {
 
 /// The sun's depth map. Casters that have not moved for a while are drawn into a cached
 /// map that is redrawn only when that set changes; the ones in motion are drawn each frame
-/// over a copy of it. The light's box is kept while it still holds what the camera needs,
-/// so a moving camera does not force a redraw either.
+/// over a copy of it, of which only the part they covered last frame and cover now is
+/// copied again. The light's box is kept while it still holds what the camera needs, so a
+/// moving camera does not force a redraw either.
 class ShadowMap {
  public:
   explicit ShadowMap(GlDevice& device) : device_(device) {}
@@ -32,8 +33,9 @@ class ShadowMap {
   bool Fit(const FrameView& view, Vec3 lightDirection, float shadowDistance, const WorldBox& casters,
            const WorldBox& scene);
   /// Draws the map. drawCasters(settled) issues the draws of the settled or the moving
-  /// casters with the depth program bound; settledKey identifies the settled set.
-  void Render(uint64_t settledKey, bool anyMoving, const std::function<void(bool settled)>& drawCasters,
+  /// casters with the depth program bound; settledKey identifies the settled set and
+  /// moving bounds the moving casters (empty when none moves).
+  void Render(uint64_t settledKey, const WorldBox& moving, const std::function<void(bool settled)>& drawCasters,
               RenderStats& stats);
 
   const Mat4& lightViewProjection() const { return lightViewProjection_; }
@@ -47,6 +49,11 @@ class ShadowMap {
     GLuint texture = 0;
     GLuint framebuffer = 0;
   };
+  struct TexelRect {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // x1, y1 exclusive
+    bool empty() const { return x1 <= x0 || y1 <= y0; }
+  };
+  TexelRect TexelsOf(const WorldBox& box) const;
   void MakeTarget(Target& t);
   void BeginPass(const Target& t, bool clear);
 
@@ -62,6 +69,8 @@ class ShadowMap {
   float fitNear_ = 0, fitFar_ = 0;
   uint64_t settledKey_ = 0;
   bool settledValid_ = false;
+  bool combinedCopied_ = false;  // combined_ holds settled_ outside movedRect_
+  TexelRect movedRect_;          // where the moving casters were drawn into combined_
 };
 
 }  // namespace engine::render
