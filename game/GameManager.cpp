@@ -21,7 +21,12 @@ constexpr float kClearRatio = 0.6f;
 }  // namespace
 
 int GameManager::stageNum() const { return GamePreferences::Current().GetInt(kStageNumKey, 0); }
-void GameManager::SetStageNum(int value) { GamePreferences::Current().SetInt(kStageNumKey, value); }
+void GameManager::SetStageNum(int value) {
+  engine::Preferences& prefs = GamePreferences::Current();
+  // Every build stores its number; rewriting an unchanged one would cost a durable write.
+  if (prefs.HasKey(kStageNumKey) && prefs.GetInt(kStageNumKey, value) == value) return;
+  prefs.SetInt(kStageNumKey, value);
+}
 
 int GameManager::fakeStageNum() {
   int stored = GamePreferences::Current().GetInt(kFakeStageNumKey, -1);
