@@ -166,8 +166,12 @@ void Renderer::DrawOverlay(int width, int height) {
   lines.push_back(fmt::format("meshes {} / shadow casters {} / particles {}", stats_.meshesDrawn,
                               stats_.shadowCasters, stats_.particlesDrawn));
   const float size = std::max(14.0f, height / 60.0f), pad = size * 0.5f, lineH = size * 1.3f;
-  Rect2D panel{pad, height - pad - lineH * lines.size() - pad * 2, std::min(width - 2 * pad, size * 19), lineH * lines.size() + pad * 2};
   Draw2D& d = *draw2D_;
+  // As wide as its widest line, so no line runs past the panel's edge.
+  float widest = size * 10;
+  for (const std::string& line : lines) widest = std::max(widest, d.MeasureText(line, size).x);
+  Rect2D panel{pad, height - pad - lineH * lines.size() - pad * 2, std::min(width - 2 * pad, widest + 2 * pad),
+               lineH * lines.size() + pad * 2};
   d.Rect(panel, Color(0, 0, 0, 0.55f), pad);
   TextStyle style;
   style.size = size;
