@@ -32,6 +32,9 @@ class AssetDatabase : public EngineSystem {
 
   /// data/ beside the executable when there is one, else the source tree's data/.
   static std::string DefaultRoot();
+  /// The current engine's data folder without creating its database: its root when it has
+  /// one, else DefaultRoot(). For readers of data/ that are not assets (sounds, clips).
+  static std::string CurrentRoot();
   /// The data folder (default: DefaultRoot()). Reads the project settings
   /// (layers, tags, collision matrix) of <root>/project.json when there is one.
   /// Assets already loaded stay.

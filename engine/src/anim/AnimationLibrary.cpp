@@ -12,10 +12,7 @@ AnimationLibrary::AnimationLibrary() = default;
 AnimationLibrary::~AnimationLibrary() = default;
 
 std::string AnimationLibrary::dataDirectory() const {
-  if (!dataDir_.empty()) return dataDir_;
-  Engine* e = Engine::Current();
-  if (auto* assets = e ? e->FindSystem<AssetDatabase>() : nullptr) return assets->root();
-  return AssetDatabase::DefaultRoot();
+  return dataDir_.empty() ? AssetDatabase::CurrentRoot() : dataDir_;
 }
 
 AnimationLibrary& AnimationLibrary::Current() { return Engine::Current()->System<AnimationLibrary>(); }

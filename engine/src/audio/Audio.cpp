@@ -125,10 +125,7 @@ AudioClip* Audio::LoadClip(const std::string& path) {
 }
 
 std::string Audio::dataDirectory() const {
-  if (!dataDir_.empty()) return dataDir_;
-  Engine* e = Engine::Current();
-  if (auto* assets = e ? e->FindSystem<AssetDatabase>() : nullptr) return assets->root();
-  return AssetDatabase::DefaultRoot();
+  return dataDir_.empty() ? AssetDatabase::CurrentRoot() : dataDir_;
 }
 
 bool Audio::Prepare(AudioClip& clip) { return Load(clip)->ok; }

@@ -92,6 +92,12 @@ std::string AssetDatabase::DefaultRoot() {
   return SMASHROOM_SOURCE_DATA_DIR;
 }
 
+std::string AssetDatabase::CurrentRoot() {
+  Engine* e = Engine::Current();
+  if (auto* assets = e ? e->FindSystem<AssetDatabase>() : nullptr) return assets->root();
+  return DefaultRoot();
+}
+
 AssetDatabase::~AssetDatabase() {
   // Later assets may point at earlier ones; release in reverse order of loading.
   while (!assets_.empty()) assets_.pop_back();
