@@ -68,15 +68,7 @@ Draw2DPass::Draw2DPass(GlDevice& device, GpuTextureCache& textures, FontLibrary&
     : device_(device), textures_(textures), fonts_(fonts), text_(device, fonts) {}
 
 bool Draw2DPass::Init() {
-  for (int textured = 0; textured < 2; ++textured) {
-    std::string header = textured ? "#version 330 core\n#define TEXTURED 1\n" : "#version 330 core\n";
-    GlProgram& p = programs_[textured];
-    if (!p.Build(textured ? "2D textured" : "2D", (header + kVertex).c_str(), (header + kFragment).c_str()))
-      return false;
-    device_.TrackProgram(p.name());
-    p.Use();
-    if (textured) p.Set("uTexture", 0);
-  }
+  if (!BuildTexturedPair(device_, programs_, "2D", kVertex, kFragment)) return false;
   vertexArray_ = device_.NewVertexArray();
   vertexBuffer_ = device_.NewBuffer();
   glBindVertexArray(vertexArray_);

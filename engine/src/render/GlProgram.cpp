@@ -3,6 +3,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/Log.h"
+#include "render/GlDevice.h"
 
 namespace engine::render {
 
@@ -64,6 +65,20 @@ GLint GlProgram::Location(const char* uniform) {
 
 void GlProgram::Set(const char* uniform, const Mat4& m) {
   glUniformMatrix4fv(Location(uniform), 1, GL_FALSE, glm::value_ptr(m));
+}
+
+bool BuildTexturedPair(GlDevice& device, GlProgram (&pair)[2], const std::string& name, const char* vertexSource,
+                       const char* fragmentSource) {
+  for (int textured = 0; textured < 2; ++textured) {
+    std::string header = textured ? "#version 330 core\n#define TEXTURED 1\n" : "#version 330 core\n";
+    GlProgram& p = pair[textured];
+    std::string label = textured ? name + " textured" : name;
+    if (!p.Build(label.c_str(), (header + vertexSource).c_str(), (header + fragmentSource).c_str())) return false;
+    device.TrackProgram(p.name());
+    p.Use();
+    if (textured) p.Set("uTexture", 0);
+  }
+  return true;
 }
 
 }  // namespace engine::render

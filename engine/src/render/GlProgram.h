@@ -8,6 +8,8 @@
 
 namespace engine::render {
 
+class GlDevice;
+
 /// A linked vertex + fragment program with cached uniform locations.
 class GlProgram {
  public:
@@ -34,5 +36,10 @@ class GlProgram {
   GLuint program_ = 0;
   std::unordered_map<std::string, GLint> locations_;
 };
+
+/// Builds `pair[0]` from the sources as they are and `pair[1]` with TEXTURED defined (its
+/// sampler "uTexture" on unit 0), both owned by `device`; false when either fails.
+bool BuildTexturedPair(GlDevice& device, GlProgram (&pair)[2], const std::string& name, const char* vertexSource,
+                       const char* fragmentSource);
 
 }  // namespace engine::render

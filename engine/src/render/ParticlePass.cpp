@@ -55,15 +55,7 @@ void main() {
 ParticlePass::ParticlePass(GlDevice& device, GpuTextureCache& textures) : device_(device), textures_(textures) {}
 
 bool ParticlePass::Init() {
-  for (int textured = 0; textured < 2; ++textured) {
-    std::string header = textured ? "#version 330 core\n#define TEXTURED 1\n" : "#version 330 core\n";
-    GlProgram& p = programs_[textured];
-    if (!p.Build(textured ? "particle textured" : "particle", (header + kVertex).c_str(), (header + kFragment).c_str()))
-      return false;
-    device_.TrackProgram(p.name());
-    p.Use();
-    if (textured) p.Set("uTexture", 0);
-  }
+  if (!BuildTexturedPair(device_, programs_, "particle", kVertex, kFragment)) return false;
   vertexArray_ = device_.NewVertexArray();
   quadBuffer_ = device_.NewBuffer();
   instanceBuffer_ = device_.NewBuffer();
