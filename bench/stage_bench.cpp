@@ -14,7 +14,6 @@
 #include "engine/SceneLoader.h"
 #include "engine/World.h"
 #include "framework/Managers.h"
-#include "framework/Poolable.h"
 #include "framework/ResourceManager.h"
 #include "game/GameLibrary.h"
 #include "game/GameManager.h"
@@ -49,15 +48,8 @@ struct GameRun {
 
   /// Hands every placed pooled object back, as a stage change does before the next build.
   static void ReturnStage() {
-    for (const char* parentName : {"HittedObejcts", "Rooms"}) {
-      GameObject* parent = Engine::Current()->world().Find(parentName);
-      if (!parent) continue;
-      std::vector<Ref<GameObject>> placed;
-      for (Poolable* p : parent->GetComponentsInChildren<Poolable>(false))
-        if (p->gameObject() != parent) placed.emplace_back(p->gameObject());
-      for (auto& ref : placed)
-        if (GameObject* go = ref.Get()) Managers::Resource().Destroy(go);
-    }
+    for (const char* parentName : {"HittedObejcts", "Rooms"})
+      Managers::Resource().DestroyPooledChildren(Engine::Current()->world().Find(parentName));
   }
 
   Engine eng{EngineSettings{true, 1, 60}};

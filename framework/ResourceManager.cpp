@@ -1,7 +1,10 @@
 #include "framework/ResourceManager.h"
 
+#include <vector>
+
 #include "engine/Assets.h"
 #include "engine/Engine.h"
+#include "engine/GameObject.h"
 #include "engine/Instantiate.h"
 #include "engine/Log.h"
 #include "framework/Managers.h"
@@ -31,6 +34,16 @@ engine::GameObject* ResourceManager::Instantiate(const std::string& name, engine
   if (original->root()->GetComponent<Poolable>()) return Managers::Pool().Pop(original, parent)->gameObject();
   // Named exactly as the template, so a copy never carries a suffix.
   return engine::Instantiate(original, parent, original->name());
+}
+
+void ResourceManager::DestroyPooledChildren(engine::GameObject* parent) {
+  if (!parent) return;
+  // Handles first: a push re-parents the copy, which would disturb a walk of the tree.
+  std::vector<engine::Ref<engine::GameObject>> pooled;
+  for (Poolable* p : parent->GetComponentsInChildren<Poolable>(false))
+    if (p->gameObject() != parent) pooled.emplace_back(p->gameObject());
+  for (auto& ref : pooled)
+    if (engine::GameObject* go = ref.Get()) Destroy(go);
 }
 
 void ResourceManager::Destroy(engine::GameObject* go) {

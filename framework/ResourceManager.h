@@ -43,6 +43,9 @@ class ResourceManager {
   engine::GameObject* Instantiate(const std::string& name, engine::Transform* parent = nullptr);
   /// Back to its pool when pooled, else destroyed at the end of the frame.
   void Destroy(engine::GameObject* go);
+  /// Hands every pooled object below `parent` (not `parent` itself) back to its pool; the
+  /// rest stays. Null does nothing.
+  void DestroyPooledChildren(engine::GameObject* parent);
   /// The cache, the storage and the colour materials survive scene loads.
   void Clear() {}
 

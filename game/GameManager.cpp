@@ -8,7 +8,6 @@
 #include "engine/Log.h"
 #include "framework/GamePreferences.h"
 #include "framework/Managers.h"
-#include "framework/Poolable.h"
 #include "framework/ResourceManager.h"
 #include "framework/Util.h"
 #include "game/StageDataObject.h"
@@ -87,21 +86,12 @@ void GameManager::SetEnding() {
   // calls GoNextStage.
 }
 
-void GameManager::ReturnPooled(engine::GameObject* parent) {
-  if (!parent) return;
-  std::vector<engine::Ref<engine::GameObject>> pooled;
-  for (Poolable* p : parent->GetComponentsInChildren<Poolable>(false))
-    if (p->gameObject() != parent) pooled.emplace_back(p->gameObject());
-  for (auto& ref : pooled)
-    if (engine::GameObject* go = ref.Get()) Managers::Resource().Destroy(go);
-}
-
 void GameManager::GoNextStage() {
   stageClearEvent.Raise();
   _isStageStart = false;
   // Breakables are restored before they go back to their pool once they land.
-  ReturnPooled(hittedObjParent.Get());
-  ReturnPooled(roomParent.Get());
+  Managers::Resource().DestroyPooledChildren(hittedObjParent.Get());
+  Managers::Resource().DestroyPooledChildren(roomParent.Get());
   ojbBrokenCount = 0;
   _stageClearCount = 0;
   if (stageDestroyEvent.HasSubscribers()) {

@@ -64,7 +64,6 @@ class GameManager {
  private:
   void PlaceObject(const struct ObjectData& data);
   void PlaceEnemy(const struct EnemyData& data);
-  void ReturnPooled(engine::GameObject* parent);
 
   int _stageClearCount = 0;
   bool _isStageStart = false;
