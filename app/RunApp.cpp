@@ -33,12 +33,13 @@ int RunApp(const AppOptions& opt) {
   }
   // The player's settings outlive the engine through which game code reaches them.
   engine::Preferences prefs(opt.prefsPath.empty() ? engine::Preferences::DefaultPath() : opt.prefsPath);
-  if (opt.resetProgress) {
-    prefs.DeleteKey("StageNum");
-    prefs.DeleteKey("FakeStageNum");
-  }
+  // Both numbers in one commit, as the stage clear writes them: a kill cannot split the pair.
+  if (opt.resetProgress) prefs.DeleteKeys({"StageNum", "FakeStageNum"});
   if (opt.stage >= 0) prefs.SetInt("StageNum", opt.stage);
   engine::Engine eng(settings);
+  // Data root: --data, else data/ beside the executable, else the source tree's data/. Set
+  // before anything asks for an asset, so every file comes from that one folder.
+  if (!opt.dataDir.empty()) engine::Assets::SetRoot(opt.dataDir);
   std::unique_ptr<engine::InputSource> script;
   if (!opt.inputScript.empty()) script = engine::ScriptedInput::FromFile(opt.inputScript);
   if (window) {
@@ -60,8 +61,6 @@ int RunApp(const AppOptions& opt) {
   // bring up the manager hub as they are created.
   RegisterGameTypes();
   eng.System<GamePreferences>().Attach(prefs);
-  // Data root: --data, else data/ beside the executable, else the source tree's data/.
-  if (!opt.dataDir.empty()) engine::Assets::SetRoot(opt.dataDir);
   // A missing first scene is logged once and the run goes on with an empty scene.
   engine::LoadScene(opt.scene);
   // End of game set-up.

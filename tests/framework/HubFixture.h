@@ -14,13 +14,16 @@
 
 namespace hubtest {
 
-/// A headless engine whose data folder is empty: the only assets are the inline templates
-/// and clips a test adds, listed in an asset storage named "ResourceStorageObject".
+/// A headless engine whose data folder holds only the game's layer table (its layers and
+/// tags): the only assets are the inline templates and clips a test adds, listed in an
+/// asset storage named "ResourceStorageObject".
 class HubFixture : public ::testing::Test {
  protected:
   HubFixture() {
     smashroom::RegisterGameTypes();
     std::filesystem::create_directories(emptyData);
+    std::filesystem::copy_file(std::string(SMASHROOM_SOURCE_DATA_DIR) + "/project.json", emptyData / "project.json",
+                               std::filesystem::copy_options::overwrite_existing);
     engine::Assets::SetRoot(emptyData.string());
     auto list = std::make_unique<ResourceStorage>();
     list->SetName("ResourceStorageObject");
