@@ -20,4 +20,5 @@ class BaseScene : public engine::Component {
 
  private:
   Define::Scene _sceneType = Define::Scene::Unknown;
+  bool _running = false;  // this script runs its scene (not a second one, ignored)
 };

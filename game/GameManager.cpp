@@ -166,9 +166,13 @@ void GameManager::CreateMap(int _stageNum) {
   }
   if (stage->objects.empty()) return;
 
+  // Countable objects are what the build puts under "HittedObejcts" (breakables, enemies).
+  engine::GameObject* countedUnder = hittedObjParent.Get();
+  const int before = countedUnder ? countedUnder->transform()->childCount() : 0;
   for (const ObjectData& o : stage->objects) PlaceObject(o);
   for (const EnemyData& e : stage->enemies) PlaceEnemy(e);
-  objMaxCount = stage->maxCount;
+  objMaxCount = countedUnder ? data->CheckedMaxCount(*stage, countedUnder->transform()->childCount() - before)
+                             : stage->maxCount;
   // The player is placed, the exit parked and the opening added here as they land.
   _stageClearCount = static_cast<int>(static_cast<float>(objMaxCount) * kClearRatio);
 
