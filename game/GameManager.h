@@ -64,6 +64,8 @@ class GameManager {
  private:
   void PlaceObject(const struct ObjectData& data);
   void PlaceEnemy(const struct EnemyData& data);
+  /// SetOriginal of every pooled breakable under hittedObjParent.
+  void RestoreBreakables();
 
   int _stageClearCount = 0;
   bool _isStageStart = false;
