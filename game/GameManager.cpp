@@ -10,6 +10,7 @@
 #include "framework/Managers.h"
 #include "framework/ResourceManager.h"
 #include "framework/Util.h"
+#include "ui/UIManager.h"
 #include "game/StageDataObject.h"
 
 namespace {
@@ -171,10 +172,13 @@ void GameManager::CreateMap(int _stageNum) {
   objMaxCount = stage->maxCount;
   // The player is placed, the exit parked and the opening added here as they land.
   _stageClearCount = static_cast<int>(static_cast<float>(objMaxCount) * kClearRatio);
+  // One countable object would give 0, and a stage that can never be cleared.
+  if (objMaxCount > 0 && _stageClearCount < 1) _stageClearCount = 1;
 
   if (mapCreatFinishEvent.HasSubscribers()) {
     mapCreatFinishEvent.Raise();
     mapCreatFinishEvent.Clear();
   }
+  Managers::UI().InitForGameStart();
   engine::Log::Info("Complete Create <color={0}>Starge{1}</color>!!", engine::EnumName(currentMapColor), number);
 }
