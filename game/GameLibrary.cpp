@@ -12,6 +12,8 @@ void RegisterGameTypes() {
     engine::Registry& r = engine::Registry::Instance();
     RegisterFrameworkTypes(r);
     RegisterGameFlowTypes(r);
+    RegisterCameraTypes(r);
+    RegisterUiTypes(r);
     return true;
   }();
   (void)kDone;
