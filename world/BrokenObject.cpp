@@ -17,6 +17,7 @@
 #include "framework/SoundManager.h"
 #include "framework/Util.h"
 #include "game/GameManager.h"
+#include "player/CameraController.h"
 #include "world/BrokenParts.h"
 #include "world/GrayFade.h"
 
@@ -71,8 +72,9 @@ void BrokenObject::OnTriggerEnter(engine::Collider* other) {
 
 void BrokenObject::BreakObject() {
   Util::PlayVibrate(engine::HapticType::Success);
-  // The camera shake joins here, with the camera controller:
-  // Managers::Game().camController->ShakeCamera(camShakeValues.time, camShakeValues.power, camShakeValues.frequncy);
+  // A scene without a camera rig (tests, the smash demo) breaks without a shake.
+  if (CameraController* cam = Managers::Game().camController.Get())
+    cam->ShakeCamera(camShakeValues.time, camShakeValues.power, camShakeValues.frequncy);
   Managers::Game().IsBrokenObject();
   PlayEffect("Broken_Effect");
 

@@ -8,6 +8,7 @@
 #include "engine/MeshRenderer.h"
 #include "engine/Ref.h"
 #include "engine/Rigidbody.h"
+#include "player/CamShake.h"
 
 namespace engine {
 class Transform;
@@ -19,15 +20,7 @@ class Transform;
 /// into its leaf pieces, or flies off whole. SetOriginal puts it back together for its pool.
 class BrokenObject : public engine::Component {
  public:
-  // The camera controller's shake settings type replaces this one when it lands; the data
-  // form ({"time", "power", "frequncy"}) stays the same.
-  struct ShakeValues {
-    float time = 0;
-    float power = 0;
-    float frequncy = 0;
-  };
-
-  ShakeValues camShakeValues;
+  CamShake camShakeValues;
   int maxHp = 10;
   bool colorChange = false;
   engine::Ref<engine::MeshRenderer> render;

@@ -11,10 +11,6 @@
 namespace smashroom {
 
 void RegisterSmashTypes(engine::Registry& r) {
-  r.Record<BrokenObject::ShakeValues>("BrokenObjectShake")
-      .Field("time", &BrokenObject::ShakeValues::time)
-      .Field("power", &BrokenObject::ShakeValues::power)
-      .Field("frequncy", &BrokenObject::ShakeValues::frequncy);
   r.Component<BrokenObject>("BrokenObject")
       .Field("camShakeValues", &BrokenObject::camShakeValues)
       .Field("maxHp", &BrokenObject::maxHp)

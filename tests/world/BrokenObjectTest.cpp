@@ -10,6 +10,7 @@
 #include "engine/MeshFilter.h"
 #include "engine/MeshRenderer.h"
 #include "engine/ParticleSystem.h"
+#include "player/CameraController.h"
 #include "tests/world/WorldFixture.h"
 #include "world/BrokenParts.h"
 
@@ -222,6 +223,23 @@ TEST_F(BrokenObjectTest, BreakWays) {
   Frames(1);
   EXPECT_EQ(lamp->gameObject()->GetComponent<engine::Animator>()->currentState(), "Init");
   EXPECT_TRUE(lamp->rigid->isKinematic()) << "an animated object stays kinematic after its first break";
+}
+
+TEST_F(BrokenObjectTest, ABreakShakesTheLiveCameraWithTheObjectsOwnValues) {
+  AddTemplate("@Cameras", R"({"components": [{"type": "CameraController", "fields": {
+      "brain": "Main Camera", "openingCam": "CM_Opening", "playerCam": "CM_Opening", "endingCam": "CM_Opening"}}],
+    "children": [{"name": "Main Camera", "tag": "MainCamera", "components": [{"type": "Camera"}, {"type": "CameraBrain"}]},
+                 {"name": "CM_Opening", "components": [{"type": "VirtualCamera", "fields": {"noiseProfile": "Default"}}]}]})");
+  auto* rig = engine::Instantiate("@Cameras")->GetComponent<CameraController>();
+  BrokenObject* safe = Place("SaftyBox");
+  safe->camShakeValues = {0.3f, 2.5f, 1.5f};
+  Hit(safe, 9);
+  EXPECT_EQ(rig->openingCam->amplitudeGain, 0) << "hits that leave points do not shake";
+  Hit(safe, 1);
+  EXPECT_EQ(rig->openingCam->amplitudeGain, 2.5f);
+  EXPECT_EQ(rig->openingCam->frequencyGain, 1.5f);
+  Frames(20);
+  EXPECT_EQ(rig->openingCam->amplitudeGain, 0);
 }
 
 TEST_F(BrokenObjectTest, ThemeGoesToHashPiecesOnlyAndSurvivesTheRestore) {
