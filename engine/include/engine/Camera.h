@@ -30,6 +30,7 @@ class Camera : public Component {
   /// null if none. Cameras register as they are enabled, so this walks a short list.
   static Camera* main();
 
+  ~Camera() override;
   void OnEnable() override;
   void OnDisable() override;
 

@@ -13,8 +13,8 @@ namespace engine {
 namespace {
 int gWidth = 540;
 int gHeight = 960;
-// Enabled cameras of every live world, in the order they were enabled. Destroying a camera
-// disables it first, so no entry outlives its component.
+// Enabled cameras of every live world, in the order they were enabled. A world torn down
+// whole deletes its cameras without disabling them, so the destructor leaves the list too.
 std::vector<Camera*>& EnabledCameras() {
   static std::vector<Camera*> cameras;
   return cameras;
@@ -35,6 +35,8 @@ Camera* Camera::main() {
     if (c->gameObject()->world() == &e->world() && c->gameObject()->CompareTag("MainCamera")) return c;
   return nullptr;
 }
+
+Camera::~Camera() { OnDisable(); }
 
 void Camera::OnEnable() { EnabledCameras().push_back(this); }
 
