@@ -11,6 +11,7 @@
 #include "framework/ResourceManager.h"
 #include "framework/Util.h"
 #include "game/StageDataObject.h"
+#include "player/PlayerController.h"
 
 namespace {
 constexpr const char* kStageNumKey = "StageNum";
@@ -39,7 +40,9 @@ void GameManager::SetFakeStageNum(int value) {
 }
 
 void GameManager::Init() {
-  // The player, the exit and the camera rig register themselves here as they land.
+  if (!player)
+    if (engine::GameObject* go = engine::FindObject("Player")) player = go->GetComponent<PlayerController>();
+  // The exit and the camera rig are found here as they land.
 }
 
 void GameManager::GameStart() {
@@ -59,9 +62,11 @@ void GameManager::ShowOpening() {
 }
 
 void GameManager::StageStart() {
+  if (PlayerController* p = player.Get()) p->HideBallon();
   // The camera zoom-out drives this once the camera rig lands: its start releases the
   // player, its end opens play.
   stageSequenceEvent.Raise();
+  if (PlayerController* p = player.Get()) p->SetPlayerFreeze(false);
   stageStartEvent.Raise();
   _isStageStart = true;
 }
@@ -82,13 +87,14 @@ void GameManager::StageClear() {
 }
 
 void GameManager::SetEnding() {
-  // Freezes the player and requests the covering fade once they land; the fade's end
-  // calls GoNextStage.
+  if (PlayerController* p = player.Get()) p->SetPlayerFreeze(true);
+  // Requests the covering fade once the scene manager lands; the fade's end calls GoNextStage.
 }
 
 void GameManager::GoNextStage() {
   stageClearEvent.Raise();
   _isStageStart = false;
+  if (PlayerController* p = player.Get()) p->SetPlayerFreeze(true);
   // Breakables are restored before they go back to their pool once they land.
   Managers::Resource().DestroyPooledChildren(hittedObjParent.Get());
   Managers::Resource().DestroyPooledChildren(roomParent.Get());
@@ -169,7 +175,8 @@ void GameManager::CreateMap(int _stageNum) {
   for (const ObjectData& o : stage->objects) PlaceObject(o);
   for (const EnemyData& e : stage->enemies) PlaceEnemy(e);
   objMaxCount = stage->maxCount;
-  // The player is placed, the exit parked and the opening added here as they land.
+  if (PlayerController* p = player.Get()) p->InitPlayer(stage->playerPos);
+  // The exit is parked and the opening added here as they land.
   _stageClearCount = static_cast<int>(static_cast<float>(objMaxCount) * kClearRatio);
 
   if (mapCreatFinishEvent.HasSubscribers()) {
