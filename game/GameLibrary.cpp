@@ -13,6 +13,8 @@ void RegisterGameTypes() {
     RegisterFrameworkTypes(r);
     RegisterGameFlowTypes(r);
     RegisterPlayerTypes(r);
+    RegisterCameraTypes(r);
+    RegisterUiTypes(r);
     return true;
   }();
   (void)kDone;

@@ -13,6 +13,7 @@
 #include "framework/ResourceManager.h"
 #include "framework/Util.h"
 #include "game/GameManager.h"
+#include "player/CameraController.h"
 #include "player/PlayerBalloon.h"
 
 namespace {
@@ -142,8 +143,7 @@ engine::Routine PlayerController::PlayerFaintTime(float time) {
   SetState(PlayerState::Faint);
   isFaint = true;
   ApplyFreeze();
-  // The faint's camera shake joins here with the camera rig:
-  // Managers::Game().camController->ShakeCamera(0.2f, 4, 4), skipped while there is none.
+  if (CameraController* cam = Managers::Game().camController.Get()) cam->ShakeCamera(0.2f, 4, 4);
   engine::Ref<engine::ParticleSystem> effect;
   if (engine::GameObject* go = Managers::Resource().Instantiate("Faint_Effet", transform())) {
     go->transform()->SetLocalPosition(kFaintEffectPos);

@@ -53,7 +53,10 @@ TEST_F(ShippedPlayerTest, ADragWalksTheCharacterWithItsBatOutAndTheBarBeside) {
   engine::Vec3 start = player->transform()->position();
 
   game.StageStart();
+  for (int i = 0; i < 600 && !game.isStageStart(); ++i) eng.RunFrames(1);  // the zoom-out
+  ASSERT_TRUE(game.isStageStart());
   EXPECT_TRUE(player->anim->GetBool("Upset"));
+  EXPECT_FALSE(player->rigid->isKinematic());
   uint64_t now = eng.time().frameCount;
   At(now + 5, engine::InputEvent::Type::PointerDown, 270, 300);
   At(now + 6, engine::InputEvent::Type::PointerMove, 270, 400);  // screen up: away from the camera

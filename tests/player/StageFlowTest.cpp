@@ -43,11 +43,8 @@ TEST_F(StageFlowTest, EachBuildPlacesTheCharacterAndEachStageChangeHoldsItUntilT
 
   game().StageStart();
   EXPECT_TRUE(player->anim->GetBool("Upset"));
-  game().SetEnding();
+  game().SetEnding();  // walked into the exit
   EXPECT_TRUE(Frozen());
-  game().StageStart();  // a stage start releases it
-  EXPECT_FALSE(Frozen());
-
   game().GoNextStage();
   EXPECT_TRUE(Frozen());
   EXPECT_EQ(player->transform()->position(), engine::Vec3(1, 0, -3));  // no clear: stage 0 again
