@@ -12,7 +12,10 @@ void RegisterGameTypes() {
     engine::Registry& r = engine::Registry::Instance();
     RegisterFrameworkTypes(r);
     RegisterGameFlowTypes(r);
+    RegisterPlayerTypes(r);
     RegisterCameraTypes(r);
+    // After the camera's types: breakables carry its CamShake.
+    RegisterSmashTypes(r);
     RegisterUiTypes(r);
     return true;
   }();

@@ -9,11 +9,17 @@
 #include "engine/Log.h"
 #include "framework/GamePreferences.h"
 #include "framework/Managers.h"
+#include "framework/Poolable.h"
 #include "framework/ResourceManager.h"
 #include "framework/Util.h"
 #include "ui/UIManager.h"
 #include "game/StageDataObject.h"
+#include "world/BrokenObject.h"
+#include "world/Floor.h"
+#include "world/Top.h"
+#include "world/Wall.h"
 #include "player/CameraController.h"
+#include "player/PlayerController.h"
 
 namespace {
 uint64_t CurrentFrame() {
@@ -47,7 +53,9 @@ void GameManager::SetFakeStageNum(int value) {
 }
 
 void GameManager::Init() {
-  // The player and the exit register themselves here as they land.
+  if (!player)
+    if (engine::GameObject* go = engine::FindObject("Player")) player = go->GetComponent<PlayerController>();
+  // The exit registers itself here as it lands.
   if (!camController)
     if (engine::GameObject* rig = engine::FindObject("@Cameras")) camController = rig->GetComponent<CameraController>();
 }
@@ -72,7 +80,7 @@ void GameManager::StageStart() {
   // A clip event and a fallback may both ask; one zoom-out a stage.
   if (_stageStartRequested) return;
   _stageStartRequested = true;
-  // The player's balloon is hidden here once the player lands.
+  if (PlayerController* p = player.Get()) p->HideBallon();
   engine::Log::Info("Stage{0}: the camera zooms out (frame {1})", stageNum(), CurrentFrame());
   CameraController* cam = camController.Get();
   if (!cam) {
@@ -87,7 +95,7 @@ void GameManager::StageStart() {
 void GameManager::ZoomOutStarted() {
   if (CameraController* cam = camController.Get()) cam->ShakeCamera(0.5f, 2, 2);
   stageSequenceEvent.Raise();
-  // The player is released here once it lands.
+  if (PlayerController* p = player.Get()) p->SetPlayerFreeze(false);
 }
 
 void GameManager::ZoomOutCompleted() {
@@ -112,14 +120,15 @@ void GameManager::StageClear() {
 }
 
 void GameManager::SetEnding() {
-  // Freezes the player and requests the covering fade once they land; the fade's end
-  // calls GoNextStage.
+  if (PlayerController* p = player.Get()) p->SetPlayerFreeze(true);
+  // Requests the covering fade once the scene manager lands; the fade's end calls GoNextStage.
 }
 
 void GameManager::GoNextStage() {
   stageClearEvent.Raise();
   _isStageStart = false;
-  // Breakables are restored before they go back to their pool once they land.
+  if (PlayerController* p = player.Get()) p->SetPlayerFreeze(true);
+  RestoreBreakables();
   Managers::Resource().DestroyPooledChildren(hittedObjParent.Get());
   Managers::Resource().DestroyPooledChildren(roomParent.Get());
   ojbBrokenCount = 0;
@@ -164,7 +173,20 @@ void GameManager::PlaceObject(const ObjectData& data) {
   go->transform()->SetPosition(data.pos);
   go->transform()->SetEulerAngles(data.ang);
   go->transform()->SetLocalScale(data.sca);
-  // Breakables subscribe their Init here, and room surfaces get theirs, as they land.
+  if (auto* broken = go->GetComponent<BrokenObject>()) mapCreatFinishEvent.Add(broken, &BrokenObject::Init);
+  if (auto* wall = go->GetComponent<Wall>()) wall->Init();
+  if (auto* floor = go->GetComponent<Floor>()) floor->Init();
+  if (auto* top = go->GetComponent<Top>()) top->Init();
+}
+
+void GameManager::RestoreBreakables() {
+  engine::GameObject* parent = hittedObjParent.Get();
+  if (!parent) return;
+  // Put back together before they go back to their pool, so a later stage gets them whole.
+  for (Poolable* pooled : parent->GetComponentsInChildren<Poolable>(false)) {
+    if (pooled->gameObject() == parent) continue;
+    if (auto* broken = pooled->gameObject()->GetComponent<BrokenObject>()) broken->SetOriginal();
+  }
 }
 
 void GameManager::PlaceEnemy(const EnemyData& data) {
@@ -201,7 +223,8 @@ void GameManager::CreateMap(int _stageNum) {
   for (const ObjectData& o : stage->objects) PlaceObject(o);
   for (const EnemyData& e : stage->enemies) PlaceEnemy(e);
   objMaxCount = stage->maxCount;
-  // The player is placed, the exit parked and the opening added here as they land.
+  if (PlayerController* p = player.Get()) p->InitPlayer(stage->playerPos);
+  // The exit is parked and the opening added here as they land.
   _stageClearCount = static_cast<int>(static_cast<float>(objMaxCount) * kClearRatio);
   // One countable object would give 0, and a stage that can never be cleared.
   if (objMaxCount > 0 && _stageClearCount < 1) _stageClearCount = 1;
