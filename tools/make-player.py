@@ -80,8 +80,8 @@ SKIN_ANGRY = "#FF7A66"
 SKIN = MATERIALS["Mat_Player"]["color"]
 
 face = [
-    mesh("EyeL", "Sphere", "Mat_PlayerEye", [-0.17, 0.04, 0.43], [0.11, 0.16, 0.08], shadows=False),
-    mesh("EyeR", "Sphere", "Mat_PlayerEye", [0.17, 0.04, 0.43], [0.11, 0.16, 0.08], shadows=False),
+    mesh("EyeL", "Sphere", "Mat_PlayerEye", [-0.17, 0.04, 0.43], [0.13, 0.19, 0.08], shadows=False),
+    mesh("EyeR", "Sphere", "Mat_PlayerEye", [0.17, 0.04, 0.43], [0.13, 0.19, 0.08], shadows=False),
     mesh("BrowL", "RoundedBox", "Mat_PlayerHair", [-0.17, 0.23, 0.44], [0.2, 0.05, 0.05], [0, 0, -18], shadows=False),
     mesh("BrowR", "RoundedBox", "Mat_PlayerHair", [0.17, 0.23, 0.44], [0.2, 0.05, 0.05], [0, 0, 18], shadows=False),
     mesh("CheekL", "Sphere", "Mat_PlayerCheek", [-0.3, -0.1, 0.38], [0.14, 0.08, 0.05], shadows=False),
@@ -156,7 +156,7 @@ def text(s, size, color="#23233A"):
 
 
 balloon = {
-    "name": "Balloon", "position": [0, 2.2, 0], "rotation": [48, 180, 0], "scale": [0.005, 0.005, 0.005],
+    "name": "Balloon", "position": [0, 2.5, 0], "rotation": [48, 180, 0], "scale": [0.005, 0.005, 0.005],
     "components": [
         {"type": "Canvas", "fields": {"renderMode": "WorldSpace", "sortingOrder": 2}},
         rect(size=(520, 170), anchor_min=(0.5, 0.5), anchor_max=(0.5, 0.5)),
@@ -168,8 +168,8 @@ balloon = {
         "components": [rect()],
         "children": [
             {"name": "Shadow", "components": [rect(pos=(0, -8)), image("#00000033", 70)]},
-            {"name": "TailDot", "components": [rect((0.5, 0), (0.5, 0), (44, 44), (0, -44)), image("#FFFFFF", 22)]},
-            {"name": "TailDotSmall", "components": [rect((0.5, 0), (0.5, 0), (22, 22), (-4, -86)), image("#FFFFFF", 11)]},
+            {"name": "TailDot", "components": [rect((0.5, 0), (0.5, 0), (34, 34), (-26, -26)), image("#FFFFFF", 17)]},
+            {"name": "TailDotSmall", "components": [rect((0.5, 0), (0.5, 0), (18, 18), (-44, -56)), image("#FFFFFF", 9)]},
             {"name": "Bubble", "components": [rect(), image("#FFFFFF", 70)]},
         ] + [
             {"name": "Line%d" % (i + 1), "active": False, "components": [rect(size=(-40, 0)), text(s, 50)]}
@@ -216,9 +216,9 @@ def face_upset(length, pulse):
 
 
 def blink(at, length):
-    return track("Model/Head/EyeL", "localScale", [[0, 0.11, 0.16, 0.08], [at, 0.11, 0.16, 0.08],
-                                                  [at + 0.06, 0.11, 0.02, 0.08], [at + 0.12, 0.11, 0.16, 0.08],
-                                                  [length, 0.11, 0.16, 0.08]])
+    return track("Model/Head/EyeL", "localScale", [[0, 0.13, 0.19, 0.08], [at, 0.13, 0.19, 0.08],
+                                                  [at + 0.06, 0.13, 0.02, 0.08], [at + 0.12, 0.13, 0.19, 0.08],
+                                                  [length, 0.13, 0.19, 0.08]])
 
 
 def blink_r(at, length):
