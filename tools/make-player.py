@@ -298,14 +298,19 @@ player_controller = {
 }
 
 # The hand's default state swings the bat back and forth in front of the character, so
-# walking into things smashes them; eased ends make the swing snap through the middle.
-SWING = 0.56
+# walking into things smashes them. Each end of the swing goes past the character's sides,
+# so the bat leaves whatever stands in front and comes back into it: one hit a pass, also
+# while the character leans on it. Eased ends make the swing snap through the middle.
+SWING = 0.6
 h = SWING / 2
+REACH = 105
 hand_clips = {
     "Hand_Attack": {"length": SWING, "loop": True, "tracks": [
-        track("", "localRotation", [[0, 12, 78, 0], [0.05, 12, 70, 0], [h - 0.05, 18, -70, 0], [h, 18, -78, 0],
-                                    [h + 0.05, 18, -70, 0], [SWING - 0.05, 12, 70, 0], [SWING, 12, 78, 0]]),
-        track("", "localPosition", [[0, 0.3, 0.66, 0.12], [h, 0.2, 0.62, 0.22], [SWING, 0.3, 0.66, 0.12]]),
+        track("", "localRotation", [[0, 12, REACH, 0], [0.06, 12, REACH - 12, 0], [h - 0.06, 18, 12 - REACH, 0],
+                                    [h, 18, -REACH, 0], [h + 0.06, 18, 12 - REACH, 0], [SWING - 0.06, 12, REACH - 12, 0],
+                                    [SWING, 12, REACH, 0]]),
+        track("", "localPosition", [[0, 0.3, 0.66, 0.04], [h / 2, 0.26, 0.64, 0.22], [h, 0.2, 0.62, 0.04],
+                                    [h + h / 2, 0.26, 0.64, 0.22], [SWING, 0.3, 0.66, 0.04]]),
     ]},
     "Hand_Idle": {"length": 1.2, "loop": True, "tracks": [
         track("", "localRotation", [[0, -35, 25, 0], [0.6, -30, 25, 0], [1.2, -35, 25, 0]]),
@@ -376,6 +381,7 @@ faint = {
     "name": "Faint_Effet",
     "components": [
         {"type": "Poolable"},
+        {"type": "ParticleController"},
         {"type": "ParticleSystem", "fields": {
             "duration": 0.5, "looping": True, "playOnAwake": False,
             "startLifetime": [0.3, 0.5], "startSpeed": [0.4, 1.1], "startSize": [0.08, 0.16],
