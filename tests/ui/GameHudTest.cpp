@@ -8,6 +8,7 @@
 #include "engine/Tweens.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
@@ -184,6 +185,31 @@ TEST_F(GameHudTest, AStageWithoutCountableObjectsKeepsTheMarkAtTheStart) {
   EXPECT_EQ(Bar()->value(), 0);
   Frames(2);
   EXPECT_TRUE(Marker()->rectTransform()->onScreen());
+}
+
+TEST_F(GameHudTest, TheLayoutFitsPortraitAndLandscapeWindowsWithoutOverlaps) {
+  StartGame();
+  Frames(40);
+  const char* parts[] = {"SettingButton", "CurrentStage", "NextStage", "Max", "TargetSlider",
+                         "TargetCount",   "Left",         "TouchToStart"};
+  for (engine::Vec2 screen : {engine::Vec2{540, 960}, engine::Vec2{1080, 2400}, engine::Vec2{768, 1024},
+                              engine::Vec2{1920, 1080}, engine::Vec2{960, 540}}) {
+    engine::Screen::SetSize(int(screen.x), int(screen.y));
+    engine::UiSystem::Get().Layout();
+    std::vector<engine::UiRect> rects;
+    for (const char* name : parts) {
+      engine::UiRect r = engine::RectTransform::Of(Element<engine::Graphic>(name)->gameObject())->screenRect();
+      EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.x + r.width <= screen.x && r.y + r.height <= screen.y)
+          << name << " leaves a " << screen.x << " x " << screen.y << " window";
+      rects.push_back(r);
+    }
+    for (std::size_t i = 0; i < rects.size(); ++i)
+      for (std::size_t j = i + 1; j < rects.size(); ++j) {
+        const engine::UiRect &a = rects[i], &b = rects[j];
+        const bool overlap = a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+        EXPECT_FALSE(overlap) << parts[i] << " and " << parts[j] << " overlap at " << screen.x << " x " << screen.y;
+      }
+  }
 }
 
 TEST_F(GameHudTest, AReloadLeavesOneRootOneHudAndOneSubscription) {
