@@ -7,6 +7,7 @@
 #include "engine/Ref.h"
 #include "framework/Define.h"
 
+class PlayerController;
 class CameraController;
 class StageDataObject;
 
@@ -31,6 +32,8 @@ class GameManager {
   engine::Ref<engine::GameObject> hittedObjParent;
   engine::Ref<engine::GameObject> roomParent;
   engine::Event<> mapCreatFinishEvent;
+  /// The character; it registers itself when created, or Init finds it on "Player".
+  engine::Ref<PlayerController> player;
 
   std::vector<Define::MapColor> nextColors;
   Define::MapColor currentMapColor = Define::MapColor::Default;
