@@ -214,6 +214,7 @@ TEST_F(GameHudTest, TheLayoutFitsPortraitAndLandscapeWindowsWithoutOverlaps) {
 
 TEST_F(GameHudTest, AReloadLeavesOneRootOneHudAndOneSubscription) {
   StartGame();
+  const std::size_t listeners = game().brokenEvent.size();
   Managers::Clear();
   ASSERT_TRUE(engine::LoadScene("Game"));
   Frames(62);
@@ -222,8 +223,10 @@ TEST_F(GameHudTest, AReloadLeavesOneRootOneHudAndOneSubscription) {
   EXPECT_EQ(roots, 1);
   EXPECT_EQ(engine::FindObject("@UI_Root")->GetComponentsInChildren<UI_GameScene>(true).size(), 1u);
   EXPECT_EQ(Managers::UI().sceneUI(), Hud());
+  EXPECT_EQ(game().brokenEvent.size(), listeners);  // nothing left over from the first HUD
   Hud()->SetEvent();
-  EXPECT_EQ(game().brokenEvent.size(), 1u);  // the HUD only (nothing else listens yet)
+  Hud()->SetEvent();
+  EXPECT_EQ(game().brokenEvent.size(), listeners);
 }
 
 TEST_F(GameHudTest, TheGearOpensSettingsThatStoreTheSwitchesAndCloseOnATapOutside) {
