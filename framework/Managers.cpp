@@ -6,6 +6,7 @@
 #include "framework/PoolManager.h"
 #include "game/GameManager.h"
 #include "framework/ResourceManager.h"
+#include "framework/SceneManagerEx.h"
 #include "framework/SoundManager.h"
 
 engine::Ref<Managers> Managers::_instance;
@@ -13,6 +14,7 @@ engine::Ref<Managers> Managers::_instance;
 Managers::Managers()
     : _pool(std::make_unique<PoolManager>()),
       _resource(std::make_unique<ResourceManager>()),
+      _scene(std::make_unique<SceneManagerEx>()),
       _sound(std::make_unique<SoundManager>()),
       _game(std::make_unique<GameManager>()) {}
 
@@ -49,7 +51,7 @@ void Managers::Init() {
 void Managers::Clear() {
   Managers& hub = *Instance();
   hub._sound->Clear();
-  // _scene->Clear() (the current scene script's Clear) joins here.
+  hub._scene->Clear();
   // _ui->Clear() (popups closed, scene UI forgotten) joins here.
   hub._pool->Clear();
   hub._resource->Clear();

@@ -2,6 +2,7 @@
 #include "game/GameLibrary.h"
 
 #include "engine/Registry.h"
+#include "game/Exit.h"
 #include "game/StageDataObject.h"
 
 namespace smashroom {
@@ -12,11 +13,15 @@ void RegisterGameTypes() {
     engine::Registry& r = engine::Registry::Instance();
     RegisterFrameworkTypes(r);
     RegisterGameFlowTypes(r);
+    RegisterTrapDoorTypes(r);
     return true;
   }();
   (void)kDone;
 }
 
-void RegisterGameFlowTypes(engine::Registry& r) { StageDataObject::Register(r); }
+void RegisterGameFlowTypes(engine::Registry& r) {
+  StageDataObject::Register(r);
+  Exit::Register(r);
+}
 
 }  // namespace smashroom

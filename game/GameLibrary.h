@@ -14,5 +14,6 @@ void RegisterGameTypes();
 // line to RegisterGameTypes in game/GameLibrary.cpp.
 void RegisterFrameworkTypes(engine::Registry& r);
 void RegisterGameFlowTypes(engine::Registry& r);
+void RegisterTrapDoorTypes(engine::Registry& r);
 
 }  // namespace smashroom

@@ -9,7 +9,9 @@
 #include "framework/GamePreferences.h"
 #include "framework/Managers.h"
 #include "framework/ResourceManager.h"
+#include "framework/SceneManagerEx.h"
 #include "framework/Util.h"
+#include "game/Exit.h"
 #include "game/StageDataObject.h"
 
 namespace {
@@ -17,6 +19,13 @@ constexpr const char* kStageNumKey = "StageNum";
 constexpr const char* kFakeStageNumKey = "FakeStageNum";
 // Single precision on purpose: 0.6f lies slightly above 0.6, so counts like 5 give 3.
 constexpr float kClearRatio = 0.6f;
+const engine::Vec3 kExitParking{999, 999, 999};
+
+// The stage change without an overlay: one frame later, as if the fade had ended.
+engine::Routine GoNextStageNextFrame() {
+  co_await engine::WaitNextFrame{};
+  Managers::Game().GoNextStage();
+}
 }  // namespace
 
 int GameManager::stageNum() const { return GamePreferences::Current().GetInt(kStageNumKey, 0); }
@@ -39,7 +48,9 @@ void GameManager::SetFakeStageNum(int value) {
 }
 
 void GameManager::Init() {
-  // The player, the exit and the camera rig register themselves here as they land.
+  // The player and the camera rig register themselves here as they land.
+  if (!exit)
+    if (engine::GameObject* go = engine::FindObject("Exit")) exit = go->GetComponent<Exit>();
 }
 
 void GameManager::GameStart() {
@@ -49,6 +60,7 @@ void GameManager::GameStart() {
   stageDatas = engine::Assets::Load<StageDataObject>("StageDatasObject");
   if (!stageDatas) {
     engine::Log::Error("********** Can't find stage datas **********");
+    Managers::Scene().FadeOut();  // nothing to play, but no black screen either
     return;
   }
   CreateMap(stageNum());
@@ -78,15 +90,30 @@ void GameManager::StageClear() {
   // Both numbers in one commit: an interrupted write keeps the pair consistent.
   GamePreferences::Current().SetInts({{kStageNumKey, stageNum() + 1}, {kFakeStageNumKey, display + 1}});
   _fakeStageNum = display + 1;
-  // The exit's ground search starts here once the exit lands.
+  // The character's position comes from `player` once the player registers here.
+  engine::GameObject* character = engine::FindObject("Player");
+  Exit* way = exit.Get();
+  if (!way || !character) {
+    engine::Log::Error("StageClear: no Exit or no Player in the scene; the stage cannot be left");
+    return;
+  }
+  way->ShowExit(character->transform()->position());
 }
 
 void GameManager::SetEnding() {
-  // Freezes the player and requests the covering fade once they land; the fade's end
-  // calls GoNextStage.
+  // player->SetPlayerFreeze(true) joins here once the player lands.
+  SceneManagerEx& scenes = Managers::Scene();
+  if (scenes.CanFadeIn()) {
+    scenes.FadeIn();  // its end calls GoNextStage
+    return;
+  }
+  // GoNextStage's own FadeIn request cannot end in a second rebuild: only this one waits.
+  engine::Log::Warning("SetEnding: the transition overlay cannot play \"FadeIn\" to its end; the next stage is built without a fade");
+  Managers::Instance()->StartRoutine(GoNextStageNextFrame());
 }
 
 void GameManager::GoNextStage() {
+  Managers::Scene().FadeIn();
   stageClearEvent.Raise();
   _isStageStart = false;
   // Breakables are restored before they go back to their pool once they land.
@@ -158,23 +185,34 @@ void GameManager::CreateMap(int _stageNum) {
   nextMapColor = GetNextStageColor();
   // The camera's background takes currentMapColor here once the camera rig lands.
 
-  const int number = stageNum();
-  StageData* stage = data->GetStage(number);
+  int number = stageNum();
+  StageData* stage = number >= 0 ? data->GetStage(number) : nullptr;
   if (!stage) {
-    engine::Log::Error("No stage record carries the stage number {0}; nothing is built", number);
-    return;
+    // The stored number stays: a later table may carry it, and a clear moves it on anyway.
+    engine::Log::Error("No stage record carries the stage number {0}; building stage 0", number);
+    number = 0;
+    stage = data->GetStage(number);
   }
-  if (stage->objects.empty()) return;
-
-  for (const ObjectData& o : stage->objects) PlaceObject(o);
-  for (const EnemyData& e : stage->enemies) PlaceEnemy(e);
-  objMaxCount = stage->maxCount;
-  // The player is placed, the exit parked and the opening added here as they land.
+  objMaxCount = 0;
+  if (stage) {
+    for (const ObjectData& o : stage->objects) PlaceObject(o);
+    for (const EnemyData& e : stage->enemies) PlaceEnemy(e);
+    objMaxCount = stage->maxCount;
+  }
+  // The player is placed and the opening added here as they land.
+  if (Exit* way = exit.Get()) way->transform()->SetPosition(kExitParking);
   _stageClearCount = static_cast<int>(static_cast<float>(objMaxCount) * kClearRatio);
+  FinishMap(number);
+}
 
+// Runs for every build, even one that placed nothing: a build never leaves the screen covered.
+void GameManager::FinishMap(int number) {
+  SceneManagerEx* scenes = &Managers::Scene();
+  mapCreatFinishEvent.Add(scenes, &SceneManagerEx::FadeOut);
   if (mapCreatFinishEvent.HasSubscribers()) {
     mapCreatFinishEvent.Raise();
     mapCreatFinishEvent.Clear();
   }
+  // The HUD (UIManager::InitForGameStart) and the opening camera join here as they land.
   engine::Log::Info("Complete Create <color={0}>Starge{1}</color>!!", engine::EnumName(currentMapColor), number);
 }

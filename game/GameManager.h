@@ -7,6 +7,7 @@
 #include "engine/Ref.h"
 #include "framework/Define.h"
 
+class Exit;
 class StageDataObject;
 
 /// Runs the stage loop: builds the stored stage, counts breaks against the clear
@@ -28,6 +29,8 @@ class GameManager {
   engine::Ref<engine::GameObject> hittedObjParent;
   engine::Ref<engine::GameObject> roomParent;
   engine::Event<> mapCreatFinishEvent;
+  /// Set by the exit on its first frame, or found by Init.
+  engine::Ref<Exit> exit;
 
   std::vector<Define::MapColor> nextColors;
   Define::MapColor currentMapColor = Define::MapColor::Default;
@@ -67,6 +70,8 @@ class GameManager {
 
   int _stageClearCount = 0;
   bool _isStageStart = false;
+  void FinishMap(int number);
+
   engine::Ref<engine::Camera> _mainCamera;
   int _fakeStageNum = -1;
 };
