@@ -12,6 +12,7 @@
 #include "engine/Tweens.h"
 #include "framework/Managers.h"
 #include "game/GameManager.h"
+#include "player/CameraController.h"
 
 namespace {
 constexpr float kDropHeight = 20;
@@ -60,8 +61,7 @@ void Exit::ExitDown(engine::Vec3 exitPos) {
   engine::Tweens::Kill(gameObject());
   t->SetPosition({exitPos.x, kDropHeight, exitPos.z});
   PlayCue("Exit_Closed");
-  // The camera shake joins here once the camera rig lands:
-  // Managers::Game().camController->ShakeCamera(0.5f, 2, 2).
+  if (CameraController* cam = Managers::Game().camController.Get()) cam->ShakeCamera(0.5f, 2, 2);
   engine::Tweens::Sequence()
       .Append(engine::Tweens::MoveY(t, 0, 0.5f).SetEase(engine::Ease::OutBack))
       .AppendInterval(2)

@@ -4,6 +4,7 @@
 
 #include "engine/Assets.h"
 #include "engine/Camera.h"
+#include "engine/Engine.h"
 #include "engine/Registry.h"
 #include "engine/Log.h"
 #include "framework/GamePreferences.h"
@@ -13,8 +14,14 @@
 #include "framework/Util.h"
 #include "game/Exit.h"
 #include "game/StageDataObject.h"
+#include "player/CameraController.h"
 
 namespace {
+uint64_t CurrentFrame() {
+  engine::Engine* e = engine::Engine::Current();
+  return e ? e->time().frameCount : 0;
+}
+
 constexpr const char* kStageNumKey = "StageNum";
 constexpr const char* kFakeStageNumKey = "FakeStageNum";
 // Single precision on purpose: 0.6f lies slightly above 0.6, so counts like 5 give 3.
@@ -48,7 +55,9 @@ void GameManager::SetFakeStageNum(int value) {
 }
 
 void GameManager::Init() {
-  // The player and the camera rig register themselves here as they land.
+  // The player registers itself here as it lands.
+  if (!camController)
+    if (engine::GameObject* rig = engine::FindObject("@Cameras")) camController = rig->GetComponent<CameraController>();
   if (!exit)
     if (engine::GameObject* go = engine::FindObject("Exit")) exit = go->GetComponent<Exit>();
 }
@@ -71,11 +80,31 @@ void GameManager::ShowOpening() {
 }
 
 void GameManager::StageStart() {
-  // The camera zoom-out drives this once the camera rig lands: its start releases the
-  // player, its end opens play.
+  // A clip event and a fallback may both ask; one zoom-out a stage.
+  if (_stageStartRequested) return;
+  _stageStartRequested = true;
+  // The player's balloon is hidden here once the player lands.
+  engine::Log::Info("Stage{0}: the camera zooms out (frame {1})", stageNum(), CurrentFrame());
+  CameraController* cam = camController.Get();
+  if (!cam) {
+    engine::Log::Warning("GameManager: no camera rig; stage {0} starts without the zoom-out", stageNum());
+    ZoomOutStarted();
+    ZoomOutCompleted();
+    return;
+  }
+  cam->ZoomOut().OnStart([this] { ZoomOutStarted(); }).OnComplete([this] { ZoomOutCompleted(); });
+}
+
+void GameManager::ZoomOutStarted() {
+  if (CameraController* cam = camController.Get()) cam->ShakeCamera(0.5f, 2, 2);
   stageSequenceEvent.Raise();
+  // The player is released here once it lands.
+}
+
+void GameManager::ZoomOutCompleted() {
   stageStartEvent.Raise();
   _isStageStart = true;
+  engine::Log::Info("Stage{0} in play (frame {1})", stageNum(), CurrentFrame());
 }
 
 void GameManager::IsBrokenObject() {
@@ -178,12 +207,14 @@ void GameManager::PlaceEnemy(const EnemyData& data) {
 void GameManager::CreateMap(int _stageNum) {
   StageDataObject* data = stageDatas.Get();
   if (!data) return;
+  _stageStartRequested = false;
   if (_stageNum != -1) SetStageNum(_stageNum);
   if (data->GetLastStgaeNum() < stageNum()) SetStageNum(0);
 
   currentMapColor = nextMapColor != Define::MapColor::Default ? nextMapColor : GetNextStageColor();
   nextMapColor = GetNextStageColor();
-  // The camera's background takes currentMapColor here once the camera rig lands.
+  CameraController* cam = camController.Get();
+  if (cam) cam->SetBGColor(currentMapColor);
 
   int number = stageNum();
   StageData* stage = number >= 0 ? data->GetStage(number) : nullptr;
@@ -213,6 +244,7 @@ void GameManager::FinishMap(int number) {
     mapCreatFinishEvent.Raise();
     mapCreatFinishEvent.Clear();
   }
-  // The HUD (UIManager::InitForGameStart) and the opening camera join here as they land.
+  // The HUD (UIManager::InitForGameStart) joins here as it lands.
+  if (CameraController* cam = camController.Get()) cam->SetCurrentVirtualCamera(cam->openingCam.Get());
   engine::Log::Info("Complete Create <color={0}>Starge{1}</color>!!", engine::EnumName(currentMapColor), number);
 }

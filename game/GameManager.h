@@ -7,6 +7,7 @@
 #include "engine/Ref.h"
 #include "framework/Define.h"
 
+class CameraController;
 class Exit;
 class StageDataObject;
 
@@ -15,6 +16,8 @@ class StageDataObject;
 /// and builds the next. A plain manager owned by the hub for the whole run.
 class GameManager {
  public:
+  /// The camera rig; it registers itself when created, or Init finds it on "@Cameras".
+  engine::Ref<CameraController> camController;
   int ojbBrokenCount = 0;
   int objMaxCount = 0;
 
@@ -67,11 +70,14 @@ class GameManager {
  private:
   void PlaceObject(const struct ObjectData& data);
   void PlaceEnemy(const struct EnemyData& data);
+  // The two ends of the stage start's zoom-out.
+  void ZoomOutStarted();
+  void ZoomOutCompleted();
+  void FinishMap(int number);
 
   int _stageClearCount = 0;
   bool _isStageStart = false;
-  void FinishMap(int number);
-
+  bool _stageStartRequested = false;  // StageStart ran since the last build
   engine::Ref<engine::Camera> _mainCamera;
   int _fakeStageNum = -1;
 };
