@@ -50,9 +50,9 @@ engine::Routine Exit::CheckingGround(engine::Vec3 playerPos) {
 
 // The 6 x 6 footprint, turned like the exit, must meet nothing of "Map" above the floor.
 bool Exit::IsOpenGround(float x, float z) {
-  static const uint32_t kMapMask = engine::Layers::GetMask({"Map"});
+  const uint32_t mapMask = engine::Layers::GetMask({"Map"});
   auto hit = engine::Physics::BoxCast({x, kCastHeight, z}, {3, 3, 3}, {0, -1, 0}, transform()->rotation(),
-                                      kCastDistance, kMapMask);
+                                      kCastDistance, mapMask);
   return hit && hit->gameObject->name() == "Ground";
 }
 
