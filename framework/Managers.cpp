@@ -8,6 +8,7 @@
 #include "framework/ResourceManager.h"
 #include "framework/SceneManagerEx.h"
 #include "framework/SoundManager.h"
+#include "ui/UIManager.h"
 
 engine::Ref<Managers> Managers::_instance;
 
@@ -16,6 +17,7 @@ Managers::Managers()
       _resource(std::make_unique<ResourceManager>()),
       _scene(std::make_unique<SceneManagerEx>()),
       _sound(std::make_unique<SoundManager>()),
+      _ui(std::make_unique<UIManager>()),
       _game(std::make_unique<GameManager>()) {}
 
 Managers::~Managers() = default;
@@ -52,7 +54,7 @@ void Managers::Clear() {
   Managers& hub = *Instance();
   hub._sound->Clear();
   hub._scene->Clear();
-  // _ui->Clear() (popups closed, scene UI forgotten) joins here.
+  hub._ui->Clear();
   hub._pool->Clear();
   hub._resource->Clear();
   hub._game->Clear();

@@ -9,6 +9,7 @@ class PoolManager;
 class ResourceManager;
 class SceneManagerEx;
 class SoundManager;
+class UIManager;
 
 /// The hub: one component on the persistent "@Managers" object that owns every manager of
 /// the game for the whole run. Whoever asks first creates it; every access after that is one
@@ -24,7 +25,7 @@ class Managers : public engine::Component {
   static ResourceManager& Resource() { return *Instance()->_resource; }
   static SceneManagerEx& Scene() { return *Instance()->_scene; }
   static SoundManager& Sound() { return *Instance()->_sound; }
-  // UI() joins here, returning the UIManager.
+  static UIManager& UI() { return *Instance()->_ui; }
   static GameManager& Game() { return *Instance()->_game; }
 
   /// Clears the managers before a scene change; the hub and its managers survive it.
@@ -40,6 +41,6 @@ class Managers : public engine::Component {
   std::unique_ptr<ResourceManager> _resource;
   std::unique_ptr<SceneManagerEx> _scene;
   std::unique_ptr<SoundManager> _sound;
-  // _ui (UIManager) joins here.
+  std::unique_ptr<UIManager> _ui;
   std::unique_ptr<GameManager> _game;
 };

@@ -14,6 +14,7 @@ void RegisterGameTypes() {
     RegisterFrameworkTypes(r);
     RegisterGameFlowTypes(r);
     RegisterCameraTypes(r);
+    RegisterUiTypes(r);
     RegisterTrapDoorTypes(r);
     return true;
   }();

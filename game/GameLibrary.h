@@ -15,6 +15,7 @@ void RegisterGameTypes();
 void RegisterFrameworkTypes(engine::Registry& r);
 void RegisterGameFlowTypes(engine::Registry& r);
 void RegisterCameraTypes(engine::Registry& r);
+void RegisterUiTypes(engine::Registry& r);
 void RegisterTrapDoorTypes(engine::Registry& r);
 
 }  // namespace smashroom

@@ -13,6 +13,7 @@
 #include "framework/SceneManagerEx.h"
 #include "framework/Util.h"
 #include "game/Exit.h"
+#include "ui/UIManager.h"
 #include "game/StageDataObject.h"
 #include "player/CameraController.h"
 
@@ -233,6 +234,8 @@ void GameManager::CreateMap(int _stageNum) {
   // The player is placed and the opening added here as they land.
   if (Exit* way = exit.Get()) way->transform()->SetPosition(kExitParking);
   _stageClearCount = static_cast<int>(static_cast<float>(objMaxCount) * kClearRatio);
+  // One countable object would give 0, and a stage that can never be cleared.
+  if (objMaxCount > 0 && _stageClearCount < 1) _stageClearCount = 1;
   FinishMap(number);
 }
 
@@ -244,7 +247,7 @@ void GameManager::FinishMap(int number) {
     mapCreatFinishEvent.Raise();
     mapCreatFinishEvent.Clear();
   }
-  // The HUD (UIManager::InitForGameStart) joins here as it lands.
+  Managers::UI().InitForGameStart();
   if (CameraController* cam = camController.Get()) cam->SetCurrentVirtualCamera(cam->openingCam.Get());
   engine::Log::Info("Complete Create <color={0}>Starge{1}</color>!!", engine::EnumName(currentMapColor), number);
 }
