@@ -16,6 +16,7 @@
 #include "ui/UIManager.h"
 #include "game/StageDataObject.h"
 #include "player/CameraController.h"
+#include "player/PlayerController.h"
 
 namespace {
 uint64_t CurrentFrame() {
@@ -56,7 +57,8 @@ void GameManager::SetFakeStageNum(int value) {
 }
 
 void GameManager::Init() {
-  // The player registers itself here as it lands.
+  if (!player)
+    if (engine::GameObject* go = engine::FindObject("Player")) player = go->GetComponent<PlayerController>();
   if (!camController)
     if (engine::GameObject* rig = engine::FindObject("@Cameras")) camController = rig->GetComponent<CameraController>();
   if (!exit)
@@ -84,7 +86,7 @@ void GameManager::StageStart() {
   // A clip event and a fallback may both ask; one zoom-out a stage.
   if (_stageStartRequested) return;
   _stageStartRequested = true;
-  // The player's balloon is hidden here once the player lands.
+  if (PlayerController* p = player.Get()) p->HideBallon();
   engine::Log::Info("Stage{0}: the camera zooms out (frame {1})", stageNum(), CurrentFrame());
   CameraController* cam = camController.Get();
   if (!cam) {
@@ -99,7 +101,7 @@ void GameManager::StageStart() {
 void GameManager::ZoomOutStarted() {
   if (CameraController* cam = camController.Get()) cam->ShakeCamera(0.5f, 2, 2);
   stageSequenceEvent.Raise();
-  // The player is released here once it lands.
+  if (PlayerController* p = player.Get()) p->SetPlayerFreeze(false);
 }
 
 void GameManager::ZoomOutCompleted() {
@@ -120,8 +122,7 @@ void GameManager::StageClear() {
   // Both numbers in one commit: an interrupted write keeps the pair consistent.
   GamePreferences::Current().SetInts({{kStageNumKey, stageNum() + 1}, {kFakeStageNumKey, display + 1}});
   _fakeStageNum = display + 1;
-  // The character's position comes from `player` once the player registers here.
-  engine::GameObject* character = engine::FindObject("Player");
+  PlayerController* character = player.Get();
   Exit* way = exit.Get();
   if (!way || !character) {
     engine::Log::Error("StageClear: no Exit or no Player in the scene; the stage cannot be left");
@@ -131,7 +132,7 @@ void GameManager::StageClear() {
 }
 
 void GameManager::SetEnding() {
-  // player->SetPlayerFreeze(true) joins here once the player lands.
+  if (PlayerController* p = player.Get()) p->SetPlayerFreeze(true);
   SceneManagerEx& scenes = Managers::Scene();
   if (scenes.CanFadeIn()) {
     scenes.FadeIn();  // its end calls GoNextStage
@@ -146,6 +147,7 @@ void GameManager::GoNextStage() {
   Managers::Scene().FadeIn();
   stageClearEvent.Raise();
   _isStageStart = false;
+  if (PlayerController* p = player.Get()) p->SetPlayerFreeze(true);
   // Breakables are restored before they go back to their pool once they land.
   Managers::Resource().DestroyPooledChildren(hittedObjParent.Get());
   Managers::Resource().DestroyPooledChildren(roomParent.Get());
@@ -230,8 +232,9 @@ void GameManager::CreateMap(int _stageNum) {
     for (const ObjectData& o : stage->objects) PlaceObject(o);
     for (const EnemyData& e : stage->enemies) PlaceEnemy(e);
     objMaxCount = stage->maxCount;
+    if (PlayerController* p = player.Get()) p->InitPlayer(stage->playerPos);
   }
-  // The player is placed and the opening added here as they land.
+  // The opening is added here as it lands.
   if (Exit* way = exit.Get()) way->transform()->SetPosition(kExitParking);
   _stageClearCount = static_cast<int>(static_cast<float>(objMaxCount) * kClearRatio);
   // One countable object would give 0, and a stage that can never be cleared.

@@ -7,6 +7,7 @@
 #include "engine/Ref.h"
 #include "framework/Define.h"
 
+class PlayerController;
 class CameraController;
 class Exit;
 class StageDataObject;
@@ -32,6 +33,8 @@ class GameManager {
   engine::Ref<engine::GameObject> hittedObjParent;
   engine::Ref<engine::GameObject> roomParent;
   engine::Event<> mapCreatFinishEvent;
+  /// The character; it registers itself when created, or Init finds it on "Player".
+  engine::Ref<PlayerController> player;
   /// Set by the exit on its first frame, or found by Init.
   engine::Ref<Exit> exit;
 

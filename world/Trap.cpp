@@ -6,6 +6,7 @@
 #include "engine/ParticleSystem.h"
 #include "framework/Managers.h"
 #include "framework/ResourceManager.h"
+#include "player/PlayerController.h"
 
 void Trap::OnTriggerEnter(engine::Collider* other) {
   engine::GameObject* character = other->gameObject();
@@ -17,6 +18,5 @@ void Trap::OnTriggerEnter(engine::Collider* other) {
     if (auto* particles = effect->GetComponent<engine::ParticleSystem>()) particles->Play();
   }
   if (auto* clip = gameObject()->GetComponent<engine::ClipAnimation>()) clip->Play();
-  // The player controller's reaction joins here once it lands:
-  // character->GetComponent<PlayerController>()->Catched(this).
+  if (auto* player = character->GetComponent<PlayerController>()) player->Catched(this);
 }

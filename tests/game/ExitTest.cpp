@@ -13,6 +13,7 @@
 #include "framework/Managers.h"
 #include "framework/Util.h"
 #include "game/GameManager.h"
+#include "player/PlayerController.h"
 #include "tests/framework/HubFixture.h"
 
 namespace {
@@ -36,6 +37,7 @@ class ExitTest : public hubtest::HubFixture {
     body->SetRadius(0.3f);
     body->SetHeight(1.8f);
     body->SetCenter({0, 0.9f, 0});
+    player->AddComponent<PlayerController>();
     Frames(1);  // the exit registers on its first frame
   }
 
