@@ -124,9 +124,12 @@ void SceneLoader::Activate(SceneLoadOperation& op) {
 
   // The new scene is the active one while its objects wake.
   active_ = op.scene_;
+  ++activations_;
+  activating_ = true;
   std::vector<Ref<GameObject>> roots(reader.roots().begin(), reader.roots().end());
   for (auto& root : roots)
     if (GameObject* r = root.Get()) world.EnterScene(r);
+  activating_ = false;
 
   op.document_.reset();
   op.progress_ = 1;
