@@ -2,6 +2,7 @@
 #include "game/GameLibrary.h"
 
 #include "engine/Registry.h"
+#include "game/OpeningSequence.h"
 #include "game/StageDataObject.h"
 
 namespace smashroom {
@@ -13,11 +14,19 @@ void RegisterGameTypes() {
     RegisterFrameworkTypes(r);
     RegisterGameFlowTypes(r);
     RegisterCameraTypes(r);
+    RegisterEnemyTypes(r);
     return true;
   }();
   (void)kDone;
 }
 
-void RegisterGameFlowTypes(engine::Registry& r) { StageDataObject::Register(r); }
+void RegisterGameFlowTypes(engine::Registry& r) {
+  StageDataObject::Register(r);
+  // The opening's clip calls the two operations.
+  r.Component<OpeningSequence>("OpeningSequence")
+      .Field("targetCount", &OpeningSequence::targetCount)
+      .Operation("ShowPlayerBalloon", &OpeningSequence::ShowPlayerBalloon)
+      .Operation("OpeningEnd", &OpeningSequence::OpeningEnd);
+}
 
 }  // namespace smashroom

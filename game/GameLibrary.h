@@ -15,5 +15,6 @@ void RegisterGameTypes();
 void RegisterFrameworkTypes(engine::Registry& r);
 void RegisterGameFlowTypes(engine::Registry& r);
 void RegisterCameraTypes(engine::Registry& r);
+void RegisterEnemyTypes(engine::Registry& r);
 
 }  // namespace smashroom

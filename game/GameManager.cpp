@@ -1,6 +1,9 @@
 #include "game/GameManager.h"
 
+#include <charconv>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "engine/Assets.h"
 #include "engine/Camera.h"
@@ -11,8 +14,10 @@
 #include "framework/Managers.h"
 #include "framework/ResourceManager.h"
 #include "framework/Util.h"
+#include "game/OpeningSequence.h"
 #include "game/StageDataObject.h"
 #include "player/CameraController.h"
+#include "world/Enemy.h"
 
 namespace {
 uint64_t CurrentFrame() {
@@ -20,6 +25,7 @@ uint64_t CurrentFrame() {
   return e ? e->time().frameCount : 0;
 }
 
+constexpr const char* kOpeningPrefix = "OpeningSequence";
 constexpr const char* kStageNumKey = "StageNum";
 constexpr const char* kFakeStageNumKey = "FakeStageNum";
 // Single precision on purpose: 0.6f lies slightly above 0.6, so counts like 5 give 3.
@@ -64,7 +70,37 @@ void GameManager::GameStart() {
 }
 
 void GameManager::ShowOpening() {
-  // Plays the current stage's opening once openings exist; without one nothing happens.
+  if (!stageDatas || _openingPlayed) return;
+  _openingPlayed = true;
+  OpeningSequence* opening = currentOpeningSequence.Get();
+  if (!opening) {
+    // Nothing would ever call StageStart otherwise.
+    StageStart();
+    return;
+  }
+  engine::Log::Info("Opening {0} plays (frame {1})", opening->gameObject()->name(), CurrentFrame());
+  opening->OpeningPlay();
+}
+
+void GameManager::ShowPlayerBalloon() {
+  OpeningSequence* opening = currentOpeningSequence.Get();
+  if (!opening) return;
+  std::optional<int> number = BalloonNumber(opening->gameObject()->name());
+  if (!number) {
+    engine::Log::Warning("GameManager: the opening '{0}' names no balloon number after \"{1}\"; no balloon",
+                         opening->gameObject()->name(), kOpeningPrefix);
+    return;
+  }
+  // The player's balloon shows *number here once the player lands.
+}
+
+std::optional<int> GameManager::BalloonNumber(std::string_view openingName) {
+  if (!openingName.starts_with(kOpeningPrefix)) return std::nullopt;
+  std::string_view digits = openingName.substr(std::string_view(kOpeningPrefix).size());
+  int value = 0;
+  auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  if (error != std::errc() || end == digits.data()) return std::nullopt;
+  return value;
 }
 
 void GameManager::StageStart() {
@@ -121,6 +157,11 @@ void GameManager::GoNextStage() {
   // Breakables are restored before they go back to their pool once they land.
   Managers::Resource().DestroyPooledChildren(hittedObjParent.Get());
   Managers::Resource().DestroyPooledChildren(roomParent.Get());
+  if (OpeningSequence* opening = currentOpeningSequence.Get()) {
+    opening->SetOriginal();
+    Managers::Resource().Destroy(opening->gameObject());
+  }
+  currentOpeningSequence.Reset();
   ojbBrokenCount = 0;
   _stageClearCount = 0;
   if (stageDestroyEvent.HasSubscribers()) {
@@ -174,13 +215,35 @@ void GameManager::PlaceEnemy(const EnemyData& data) {
   go->transform()->SetPosition(data.pos);
   go->transform()->SetEulerAngles(data.ang);
   go->transform()->SetLocalScale(data.sca);
-  // The enemy's starting animation and Init are set here once enemies land.
+  Enemy* enemy = go->GetComponent<Enemy>();
+  if (!enemy) {
+    engine::Log::Warning("Stage enemy '{0}': the template has no Enemy component; it stands still", data.name);
+    return;
+  }
+  // A record without an animation name keeps the enemy's own start state.
+  if (!data.animName.empty()) enemy->startAnim = data.animName;
+  enemy->Init();
+}
+
+void GameManager::PlaceOpening(const engine::Vec3& playerPos) {
+  currentOpeningSequence.Reset();
+  const std::string name = std::string(kOpeningPrefix) + "1";  // every stage opens with the same scene
+  engine::GameObject* go = Managers::Resource().Instantiate(name, hittedObjParent ? hittedObjParent->transform() : nullptr);
+  if (!go) return;
+  go->transform()->SetPosition({playerPos.x, 0, playerPos.z});
+  go->transform()->SetParent(nullptr, true);
+  currentOpeningSequence = go->GetComponent<OpeningSequence>();
+  if (!currentOpeningSequence) {
+    engine::Log::Warning("Opening '{0}': the template has no OpeningSequence component; the stage opens without it", name);
+    Managers::Resource().Destroy(go);
+  }
 }
 
 void GameManager::CreateMap(int _stageNum) {
   StageDataObject* data = stageDatas.Get();
   if (!data) return;
   _stageStartRequested = false;
+  _openingPlayed = false;
   if (_stageNum != -1) SetStageNum(_stageNum);
   if (data->GetLastStgaeNum() < stageNum()) SetStageNum(0);
 
@@ -200,9 +263,14 @@ void GameManager::CreateMap(int _stageNum) {
   for (const ObjectData& o : stage->objects) PlaceObject(o);
   for (const EnemyData& e : stage->enemies) PlaceEnemy(e);
   objMaxCount = stage->maxCount;
-  // The player is placed, the exit parked and the opening added here as they land.
+  // The player is placed and the exit parked here as they land.
+  PlaceOpening(stage->playerPos);
+  OpeningSequence* opening = currentOpeningSequence.Get();
+  objMaxCount += opening ? opening->targetCount : 0;
   _stageClearCount = static_cast<int>(static_cast<float>(objMaxCount) * kClearRatio);
 
+  if (opening) mapCreatFinishEvent.Add(opening, &OpeningSequence::Init);
+  // The screen's fade-out subscribes here once the scene manager lands.
   if (mapCreatFinishEvent.HasSubscribers()) {
     mapCreatFinishEvent.Raise();
     mapCreatFinishEvent.Clear();

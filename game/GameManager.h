@@ -1,4 +1,6 @@
 #pragma once
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "engine/Camera.h"
@@ -8,6 +10,7 @@
 #include "framework/Define.h"
 
 class CameraController;
+class OpeningSequence;
 class StageDataObject;
 
 /// Runs the stage loop: builds the stored stage, counts breaks against the clear
@@ -31,6 +34,8 @@ class GameManager {
   engine::Ref<engine::GameObject> hittedObjParent;
   engine::Ref<engine::GameObject> roomParent;
   engine::Event<> mapCreatFinishEvent;
+  /// The current stage's opening, under the scene root at the player's spot.
+  engine::Ref<OpeningSequence> currentOpeningSequence;
 
   std::vector<Define::MapColor> nextColors;
   Define::MapColor currentMapColor = Define::MapColor::Default;
@@ -51,6 +56,9 @@ class GameManager {
   void Init();
   void GameStart();
   void ShowOpening();
+  /// Shows the character's balloon numbered by the digits after "OpeningSequence" in the
+  /// opening's name.
+  void ShowPlayerBalloon();
   void StageStart();
   void IsBrokenObject();
   void StageClear();
@@ -63,10 +71,13 @@ class GameManager {
   void CreateMap(int _stageNum);
   /// Draws the next theme from the bag of three, refilling it when empty.
   Define::MapColor GetNextStageColor();
+  /// The number an opening's name carries after "OpeningSequence" ("OpeningSequence12": 12).
+  static std::optional<int> BalloonNumber(std::string_view openingName);
 
  private:
   void PlaceObject(const struct ObjectData& data);
   void PlaceEnemy(const struct EnemyData& data);
+  void PlaceOpening(const engine::Vec3& playerPos);
   // The two ends of the stage start's zoom-out.
   void ZoomOutStarted();
   void ZoomOutCompleted();
@@ -74,6 +85,7 @@ class GameManager {
   int _stageClearCount = 0;
   bool _isStageStart = false;
   bool _stageStartRequested = false;  // StageStart ran since the last build
+  bool _openingPlayed = false;        // ShowOpening ran since the last build
   engine::Ref<engine::Camera> _mainCamera;
   int _fakeStageNum = -1;
 };

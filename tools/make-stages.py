@@ -23,6 +23,7 @@ STAGES = [
             ("Lamp", (-4.3, 0, 3.8), 0), ("Vase", (0, 0.9, 1), 0), ("Box_Crate", (3.5, 0, -1), 15),
             ("Box_Crate", (3.9, 0, -2.1), -10),
         ],
+        "enemies": [("Enemy_Neighbor", (-3.6, 0, 0.8), 150, "Sit")],
     },
     {   # a study
         "player": (-2, 0, -3.5),
@@ -33,6 +34,7 @@ STAGES = [
             ("Vase", (2.5, 0.9, 2.6), 0), ("Box_Crate", (-4, 0, 1), 0), ("Box_Crate", (-4, 0.7, 1), 20),
             ("Box_Crate", (-4, 0, 0.1), 5), ("TV", (4.3, 0, 0.5), -90),
         ],
+        "enemies": [("Enemy_Boss", (2.6, 0, -1.8), 200, "Dance")],
     },
     {   # a storeroom
         "player": (0, 0, -4),
@@ -43,6 +45,7 @@ STAGES = [
              (0.5, 1.5, 30), (-0.5, 0.5, -20)]
         ] + [("Plant", (4, 0, -3), 0), ("Lamp", (-4.2, 0, -3.5), 0), ("Chair", (1.5, 0, -0.5), 135),
              ("Vase", (-1.5, 0, -1.2), 0)],
+        "enemies": [("Enemy_Neighbor", (-3.4, 0, 0.6), 160, "Default"), ("Enemy_Boss", (3.2, 0, 1.6), 200, "Dance")],
     },
 ]
 
@@ -53,9 +56,12 @@ def record(number, stage):
     objects.append({"name": "Room_Rug", "pos": list(rug_pos), "ang": [0, 0, 0], "sca": list(rug_scale)})
     for name, pos, yaw in stage["props"]:
         objects.append({"name": name, "pos": list(pos), "ang": [0, yaw, 0], "sca": [1, 1, 1]})
-    countable = len(stage["props"])
+    # Enemies count like props: one knock-over each.
+    enemies = [{"name": n, "pos": list(p), "ang": [0, yaw, 0], "sca": [1, 1, 1], "animName": anim}
+               for n, p, yaw, anim in stage.get("enemies", [])]
+    countable = len(stage["props"]) + len(enemies)
     return {"stageNum": number, "maxCount": countable, "playerPos": list(stage["player"]),
-            "exitPos": [0, 0, 0], "objects": objects, "enemies": []}
+            "exitPos": [0, 0, 0], "objects": objects, "enemies": enemies}
 
 
 def main():
