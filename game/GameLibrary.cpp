@@ -15,6 +15,7 @@ void RegisterGameTypes() {
     RegisterGameFlowTypes(r);
     RegisterCameraTypes(r);
     RegisterEnemyTypes(r);
+    RegisterUiTypes(r);
     return true;
   }();
   (void)kDone;

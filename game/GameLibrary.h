@@ -16,5 +16,6 @@ void RegisterFrameworkTypes(engine::Registry& r);
 void RegisterGameFlowTypes(engine::Registry& r);
 void RegisterCameraTypes(engine::Registry& r);
 void RegisterEnemyTypes(engine::Registry& r);
+void RegisterUiTypes(engine::Registry& r);
 
 }  // namespace smashroom

@@ -15,6 +15,7 @@
 #include "framework/ResourceManager.h"
 #include "framework/Util.h"
 #include "game/OpeningSequence.h"
+#include "ui/UIManager.h"
 #include "game/StageDataObject.h"
 #include "player/CameraController.h"
 #include "world/Enemy.h"
@@ -268,6 +269,8 @@ void GameManager::CreateMap(int _stageNum) {
   OpeningSequence* opening = currentOpeningSequence.Get();
   objMaxCount += opening ? opening->targetCount : 0;
   _stageClearCount = static_cast<int>(static_cast<float>(objMaxCount) * kClearRatio);
+  // One countable object would give 0, and a stage that can never be cleared.
+  if (objMaxCount > 0 && _stageClearCount < 1) _stageClearCount = 1;
 
   if (opening) mapCreatFinishEvent.Add(opening, &OpeningSequence::Init);
   // The screen's fade-out subscribes here once the scene manager lands.
@@ -275,6 +278,7 @@ void GameManager::CreateMap(int _stageNum) {
     mapCreatFinishEvent.Raise();
     mapCreatFinishEvent.Clear();
   }
+  Managers::UI().InitForGameStart();
   if (cam) cam->SetCurrentVirtualCamera(cam->openingCam.Get());
   engine::Log::Info("Complete Create <color={0}>Starge{1}</color>!!", engine::EnumName(currentMapColor), number);
 }
