@@ -17,6 +17,7 @@
 #include "engine/Window.h"
 #include "framework/GamePreferences.h"
 #include "game/GameLibrary.h"
+#include "game/StageAutoStart.h"
 
 namespace smashroom {
 
@@ -64,6 +65,7 @@ int RunApp(const AppOptions& opt) {
   if (!opt.dataDir.empty()) engine::Assets::SetRoot(opt.dataDir);
   // A missing first scene is logged once and the run goes on with an empty scene.
   engine::LoadScene(opt.scene);
+  if (opt.autostart) StageAutoStart::Enable();
   // End of game set-up.
 
   uint64_t frameLimit = opt.frames;

@@ -13,6 +13,7 @@ void RegisterGameTypes() {
     engine::Registry& r = engine::Registry::Instance();
     RegisterFrameworkTypes(r);
     RegisterGameFlowTypes(r);
+    RegisterPlayerTypes(r);
     RegisterCameraTypes(r);
     RegisterEnemyTypes(r);
     RegisterUiTypes(r);

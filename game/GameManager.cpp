@@ -18,6 +18,7 @@
 #include "ui/UIManager.h"
 #include "game/StageDataObject.h"
 #include "player/CameraController.h"
+#include "player/PlayerController.h"
 #include "world/Enemy.h"
 
 namespace {
@@ -53,7 +54,9 @@ void GameManager::SetFakeStageNum(int value) {
 }
 
 void GameManager::Init() {
-  // The player and the exit register themselves here as they land.
+  if (!player)
+    if (engine::GameObject* go = engine::FindObject("Player")) player = go->GetComponent<PlayerController>();
+  // The exit registers itself here as it lands.
   if (!camController)
     if (engine::GameObject* rig = engine::FindObject("@Cameras")) camController = rig->GetComponent<CameraController>();
 }
@@ -92,7 +95,7 @@ void GameManager::ShowPlayerBalloon() {
                          opening->gameObject()->name(), kOpeningPrefix);
     return;
   }
-  // The player's balloon shows *number here once the player lands.
+  if (PlayerController* p = player.Get()) p->ShowBalloon(*number);
 }
 
 std::optional<int> GameManager::BalloonNumber(std::string_view openingName) {
@@ -108,7 +111,7 @@ void GameManager::StageStart() {
   // A clip event and a fallback may both ask; one zoom-out a stage.
   if (_stageStartRequested) return;
   _stageStartRequested = true;
-  // The player's balloon is hidden here once the player lands.
+  if (PlayerController* p = player.Get()) p->HideBallon();
   engine::Log::Info("Stage{0}: the camera zooms out (frame {1})", stageNum(), CurrentFrame());
   CameraController* cam = camController.Get();
   if (!cam) {
@@ -123,7 +126,7 @@ void GameManager::StageStart() {
 void GameManager::ZoomOutStarted() {
   if (CameraController* cam = camController.Get()) cam->ShakeCamera(0.5f, 2, 2);
   stageSequenceEvent.Raise();
-  // The player is released here once it lands.
+  if (PlayerController* p = player.Get()) p->SetPlayerFreeze(false);
 }
 
 void GameManager::ZoomOutCompleted() {
@@ -148,13 +151,14 @@ void GameManager::StageClear() {
 }
 
 void GameManager::SetEnding() {
-  // Freezes the player and requests the covering fade once they land; the fade's end
-  // calls GoNextStage.
+  if (PlayerController* p = player.Get()) p->SetPlayerFreeze(true);
+  // Requests the covering fade once the scene manager lands; the fade's end calls GoNextStage.
 }
 
 void GameManager::GoNextStage() {
   stageClearEvent.Raise();
   _isStageStart = false;
+  if (PlayerController* p = player.Get()) p->SetPlayerFreeze(true);
   // Breakables are restored before they go back to their pool once they land.
   Managers::Resource().DestroyPooledChildren(hittedObjParent.Get());
   Managers::Resource().DestroyPooledChildren(roomParent.Get());
@@ -264,7 +268,8 @@ void GameManager::CreateMap(int _stageNum) {
   for (const ObjectData& o : stage->objects) PlaceObject(o);
   for (const EnemyData& e : stage->enemies) PlaceEnemy(e);
   objMaxCount = stage->maxCount;
-  // The player is placed and the exit parked here as they land.
+  if (PlayerController* p = player.Get()) p->InitPlayer(stage->playerPos);
+  // The exit is parked here once it lands.
   PlaceOpening(stage->playerPos);
   OpeningSequence* opening = currentOpeningSequence.Get();
   objMaxCount += opening ? opening->targetCount : 0;

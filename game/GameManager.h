@@ -9,6 +9,7 @@
 #include "engine/Ref.h"
 #include "framework/Define.h"
 
+class PlayerController;
 class CameraController;
 class OpeningSequence;
 class StageDataObject;
@@ -34,6 +35,8 @@ class GameManager {
   engine::Ref<engine::GameObject> hittedObjParent;
   engine::Ref<engine::GameObject> roomParent;
   engine::Event<> mapCreatFinishEvent;
+  /// The character; it registers itself when created, or Init finds it on "Player".
+  engine::Ref<PlayerController> player;
   /// The current stage's opening, under the scene root at the player's spot.
   engine::Ref<OpeningSequence> currentOpeningSequence;
 
