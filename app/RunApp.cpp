@@ -25,11 +25,14 @@ int RunApp(const AppOptions& opt) {
   engine::EngineSettings settings;
   settings.headless = opt.headless;
   settings.seed = opt.seed;
+  settings.unpaced = opt.unpaced;
   // Platform. The window outlives the engine: the renderer frees its GL objects while
   // the context still exists. Headless runs open no window, GL or sound device at all.
   std::unique_ptr<engine::Window> window;
   if (!opt.headless) {
-    window = engine::Window::Open();
+    engine::WindowSettings windowSettings;
+    windowSettings.vsync = !opt.unpaced;
+    window = engine::Window::Open(windowSettings);
     if (!window) return 1;
   }
   // The player's settings outlive the engine through which game code reaches them.
@@ -81,8 +84,17 @@ int RunApp(const AppOptions& opt) {
     ++frames;
     if (opt.headless && frameLimit == 0 && frames >= 60 * 60) break;  // a headless run never hangs forever
   }
-  engine::Log::Info("RUN: {} frames, {} objects, {:.2f} game seconds (seed {})", frames,
-                    eng.world().objectCount(), eng.time().time, eng.random().seed());
+  std::string timing;
+  if (window) {
+    // Windowed frames are timed on the wall clock: what each frame cost, and how evenly
+    // they came.
+    const engine::FrameStats& work = eng.frameStats();
+    const engine::FrameStats& interval = eng.intervalStats();
+    timing = fmt::format("; frame time median {:.2f} ms, p95 {:.2f} ms; interval median {:.2f} ms, p95 {:.2f} ms",
+                         work.Median(), work.Percentile(0.95), interval.Median(), interval.Percentile(0.95));
+  }
+  engine::Log::Info("RUN: {} frames, {} objects, {:.2f} game seconds (seed {}){}", frames, eng.world().objectCount(),
+                    eng.time().time, eng.random().seed(), timing);
   return 0;
 }
 

@@ -19,6 +19,9 @@ int main(int argc, char** argv) {
   app.add_flag("--reset-progress", opt.resetProgress, "Forget the stored stage numbers before starting");
   app.add_option("--screenshot", opt.screenshot,
                  "Write a PNG of the last frame (with --frames N, else after 120 frames) and quit");
+  app.add_flag("--unpaced", opt.unpaced,
+               "Draw windowed frames as fast as possible (no frame pacing, no vsync) and report the median and "
+               "95th percentile frame time");
   app.add_flag("--autostart", opt.autostart, "Start every stage as soon as it is built, without the touch-to-start tap");
   CLI11_PARSE(app, argc, argv);
   return smashroom::RunApp(opt);

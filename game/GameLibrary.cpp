@@ -16,6 +16,8 @@ void RegisterGameTypes() {
     RegisterPlayerTypes(r);
     RegisterCameraTypes(r);
     RegisterEnemyTypes(r);
+    // After the camera's types: breakables carry its CamShake.
+    RegisterSmashTypes(r);
     RegisterUiTypes(r);
     return true;
   }();

@@ -81,6 +81,8 @@ class GameManager {
   void PlaceObject(const struct ObjectData& data);
   void PlaceEnemy(const struct EnemyData& data);
   void PlaceOpening(const engine::Vec3& playerPos);
+  /// SetOriginal of every pooled breakable under hittedObjParent.
+  void RestoreBreakables();
   // The two ends of the stage start's zoom-out.
   void ZoomOutStarted();
   void ZoomOutCompleted();

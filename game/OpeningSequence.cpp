@@ -1,20 +1,30 @@
 #include "game/OpeningSequence.h"
 
+#include <vector>
+
 #include "engine/ClipAnimation.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "framework/Managers.h"
 #include "framework/Util.h"
 #include "game/GameManager.h"
+#include "world/BrokenObject.h"
 #include "world/Enemy.h"
 
+namespace {
+// The active breakables of the opening, its root included, in hierarchy order.
+std::vector<BrokenObject*> Breakables(engine::GameObject* root) { return root->GetComponentsInChildren<BrokenObject>(false); }
+}  // namespace
+
 void OpeningSequence::Awake() {
-  // Breakables record their starting state here once they land.
+  // Only a new instance gets here, never a pooled one coming back: what is saved is the
+  // opening as its template made it.
+  for (BrokenObject* b : Breakables(gameObject())) b->SaveOriginalInfo();
   enemy = Util::FindChild<Enemy>(gameObject());
 }
 
 void OpeningSequence::Init() {
-  // Breakables are readied here once they land.
+  for (BrokenObject* b : Breakables(gameObject())) b->Init();
   if (Enemy* e = enemy.Get()) {
     e->Init();
     e->MoveToOriginPos();
@@ -37,5 +47,5 @@ void OpeningSequence::ShowPlayerBalloon() { Managers::Game().ShowPlayerBalloon()
 void OpeningSequence::OpeningEnd() { Managers::Game().StageStart(); }
 
 void OpeningSequence::SetOriginal() {
-  // Breakables are restored here once they land.
+  for (BrokenObject* b : Breakables(gameObject())) b->SetOriginal();
 }
