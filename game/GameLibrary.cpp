@@ -3,6 +3,7 @@
 
 #include "engine/Registry.h"
 #include "game/OpeningSequence.h"
+#include "game/Exit.h"
 #include "game/StageDataObject.h"
 
 namespace smashroom {
@@ -19,6 +20,7 @@ void RegisterGameTypes() {
     // After the camera's types: breakables carry its CamShake.
     RegisterSmashTypes(r);
     RegisterUiTypes(r);
+    RegisterTrapDoorTypes(r);
     return true;
   }();
   (void)kDone;
@@ -31,6 +33,7 @@ void RegisterGameFlowTypes(engine::Registry& r) {
       .Field("targetCount", &OpeningSequence::targetCount)
       .Operation("ShowPlayerBalloon", &OpeningSequence::ShowPlayerBalloon)
       .Operation("OpeningEnd", &OpeningSequence::OpeningEnd);
+  Exit::Register(r);
 }
 
 }  // namespace smashroom

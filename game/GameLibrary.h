@@ -19,5 +19,6 @@ void RegisterPlayerTypes(engine::Registry& r);
 void RegisterCameraTypes(engine::Registry& r);
 void RegisterEnemyTypes(engine::Registry& r);
 void RegisterUiTypes(engine::Registry& r);
+void RegisterTrapDoorTypes(engine::Registry& r);
 
 }  // namespace smashroom

@@ -12,6 +12,7 @@
 class PlayerController;
 class CameraController;
 class OpeningSequence;
+class Exit;
 class StageDataObject;
 
 /// Runs the stage loop: builds the stored stage, counts breaks against the clear
@@ -39,6 +40,8 @@ class GameManager {
   engine::Ref<PlayerController> player;
   /// The current stage's opening, under the scene root at the player's spot.
   engine::Ref<OpeningSequence> currentOpeningSequence;
+  /// Set by the exit on its first frame, or found by Init.
+  engine::Ref<Exit> exit;
 
   std::vector<Define::MapColor> nextColors;
   Define::MapColor currentMapColor = Define::MapColor::Default;
@@ -81,11 +84,14 @@ class GameManager {
   void PlaceObject(const struct ObjectData& data);
   void PlaceEnemy(const struct EnemyData& data);
   void PlaceOpening(const engine::Vec3& playerPos);
+  /// Restores the current opening and hands it back to its pool.
+  void ReturnOpening();
   /// SetOriginal of every pooled breakable under hittedObjParent.
   void RestoreBreakables();
   // The two ends of the stage start's zoom-out.
   void ZoomOutStarted();
   void ZoomOutCompleted();
+  void FinishMap(int number);
 
   int _stageClearCount = 0;
   bool _isStageStart = false;
