@@ -1,6 +1,8 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -25,8 +27,12 @@ class HubFixture : public ::testing::Test {
   HubFixture() {
     smashroom::RegisterGameTypes();
     std::filesystem::create_directories(emptyData);
-    std::filesystem::copy_file(std::string(SMASHROOM_SOURCE_DATA_DIR) + "/project.json", emptyData / "project.json",
+    // Tests run in parallel processes over this folder: the table is replaced by a rename,
+    // so no reader ever sees it half written.
+    auto tmp = emptyData / ("project.json." + std::to_string(::getpid()));
+    std::filesystem::copy_file(std::string(SMASHROOM_SOURCE_DATA_DIR) + "/project.json", tmp,
                                std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::rename(tmp, emptyData / "project.json");
     engine::Assets::SetRoot(emptyData.string());
     auto list = std::make_unique<ResourceStorage>();
     list->SetName("ResourceStorageObject");

@@ -128,11 +128,7 @@ TEST_F(GameHudTest, TheClearMarkSitsAtTheClearCountAndLightsAtSixTenths) {
   };
   StartGame();
   for (Case c : {Case{10, 6, 6}, Case{13, 7, 8}}) {
-    for (StageData& s : engine::Assets::Load<StageDataObject>("StageDatasObject")->stageDatas) {
-      s.maxCount = c.objects;
-      // The shipped stages place 12 countable objects; a count beyond those is refused.
-      if (c.objects > 12) s.objects.push_back(s.objects.back());
-    }
+    SetStageCounts(c.objects);
     game().GoNextStage();
     ASSERT_EQ(game().stageClearCount(), c.clearCount);
     const float w = engine::RectTransform::Of(Bar()->gameObject())->rect().width;
