@@ -258,10 +258,12 @@ EFFECTS = [
         "startColor": "#FFD23F", "sizeOverLife": [1, 0.8], "gravity": 1.3,
         "colorOverLifeStart": [1, 1, 1, 1], "colorOverLifeEnd": [1, 0.9, 0.6, 0],
         "shape": "Cone", "shapeAngle": 35, "shapeRadius": 0.15}, "Alpha"),
-    effect("Broken_Effect", {  # a soft puff of dust with a few bright flecks
-        "duration": 0.15, "bursts": [{"time": 0, "count": 26}], "maxParticles": 48,
-        "startLifetime": [0.45, 0.8], "startSpeed": [1.5, 3.5], "startSize": [0.25, 0.5],
-        "startColor": "#FFFFFFCC", "sizeOverLife": [0.6, 1.7], "gravity": -0.05,
+    # A soft puff of dust. Big see-through particles are what a software rasteriser pays most
+    # for (each one is filled pixel by pixel), so the puff is a dozen mid-sized ones.
+    effect("Broken_Effect", {
+        "duration": 0.15, "bursts": [{"time": 0, "count": 12}], "maxParticles": 24,
+        "startLifetime": [0.35, 0.6], "startSpeed": [1.5, 3.2], "startSize": [0.22, 0.38],
+        "startColor": "#FFFFFFCC", "sizeOverLife": [0.7, 1.4], "gravity": -0.05,
         "colorOverLifeStart": [1, 1, 1, 1], "colorOverLifeEnd": [1, 1, 1, 0],
         "shape": "Hemisphere", "shapeRadius": 0.35}, "Alpha"),
 ]
