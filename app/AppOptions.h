@@ -19,6 +19,7 @@ struct AppOptions {
   bool resetProgress = false;
   std::string screenshot;  // PNG of the last frame of a windowed run
   std::string logFile;     // every log line is appended here too
+  bool autostart = false;  // start every stage once it is built (tests, bots)
 };
 
 /// Runs driven by a script (or a bot) keep going when the window loses focus or is hidden.

@@ -19,6 +19,7 @@
 #include "engine/Window.h"
 #include "framework/GamePreferences.h"
 #include "game/GameLibrary.h"
+#include "game/StageAutoStart.h"
 
 namespace smashroom {
 
@@ -125,6 +126,7 @@ int RunApp(const AppOptions& opt) {
                        engine::Assets::root());
     return 1;
   }
+  if (opt.autostart) StageAutoStart::Enable();
   // End of game set-up.
 
   const uint64_t frameLimit = FrameLimit(opt);

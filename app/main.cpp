@@ -49,6 +49,7 @@ void AddOptions(CLI::App& app, smashroom::AppOptions& opt) {
   app.add_option("--screenshot", opt.screenshot,
                  "Write a PNG of the last frame (with --frames N, else after 120 frames) and quit");
   app.add_option("--log", opt.logFile, "Also append every log line, time-stamped, to this file");
+  app.add_flag("--autostart", opt.autostart, "Start every stage as soon as it is built, without the touch-to-start tap");
 }
 
 // Combinations no single option can refuse; empty when the options make sense together.

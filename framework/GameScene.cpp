@@ -3,10 +3,12 @@
 #include "framework/Managers.h"
 #include "framework/Util.h"
 #include "game/GameManager.h"
+#include "ui/UIManager.h"
+#include "ui/UI_GameScene.h"
 
 void GameScene::Init() {
   SceneType(Define::Scene::Game);
-  // Showing the HUD joins here, with the UI manager: Managers::UI().ShowSceneUI<UI_GameScene>().
+  Managers::UI().ShowSceneUI<UI_GameScene>();
 }
 
 void GameScene::Start() {

@@ -7,6 +7,7 @@
 #include "game/GameManager.h"
 #include "framework/ResourceManager.h"
 #include "framework/SoundManager.h"
+#include "ui/UIManager.h"
 
 engine::Ref<Managers> Managers::_instance;
 
@@ -14,6 +15,7 @@ Managers::Managers()
     : _pool(std::make_unique<PoolManager>()),
       _resource(std::make_unique<ResourceManager>()),
       _sound(std::make_unique<SoundManager>()),
+      _ui(std::make_unique<UIManager>()),
       _game(std::make_unique<GameManager>()) {}
 
 Managers::~Managers() = default;
@@ -50,7 +52,7 @@ void Managers::Clear() {
   Managers& hub = *Instance();
   hub._sound->Clear();
   // _scene->Clear() (the current scene script's Clear) joins here.
-  // _ui->Clear() (popups closed, scene UI forgotten) joins here.
+  hub._ui->Clear();
   hub._pool->Clear();
   hub._resource->Clear();
   hub._game->Clear();

@@ -8,6 +8,7 @@ class GameManager;
 class PoolManager;
 class ResourceManager;
 class SoundManager;
+class UIManager;
 
 /// The hub: one component on the persistent "@Managers" object that owns every manager of
 /// the game for the whole run. Whoever asks first creates it; every access after that is one
@@ -23,7 +24,7 @@ class Managers : public engine::Component {
   static ResourceManager& Resource() { return *Instance()->_resource; }
   // Scene() joins here, returning the SceneManagerEx.
   static SoundManager& Sound() { return *Instance()->_sound; }
-  // UI() joins here, returning the UIManager.
+  static UIManager& UI() { return *Instance()->_ui; }
   static GameManager& Game() { return *Instance()->_game; }
 
   /// Clears the managers before a scene change; the hub and its managers survive it.
@@ -39,6 +40,6 @@ class Managers : public engine::Component {
   std::unique_ptr<ResourceManager> _resource;
   // _scene (SceneManagerEx) joins here.
   std::unique_ptr<SoundManager> _sound;
-  // _ui (UIManager) joins here.
+  std::unique_ptr<UIManager> _ui;
   std::unique_ptr<GameManager> _game;
 };

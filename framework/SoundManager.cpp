@@ -4,6 +4,7 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Registry.h"
+#include "framework/GamePreferences.h"
 #include "framework/Managers.h"
 #include "framework/ResourceManager.h"
 
@@ -19,6 +20,15 @@ void SoundManager::Init() {
     go->transform()->SetParent(root->transform());
   }
   _audioSources[static_cast<std::size_t>(Define::Sound::Bgm)]->SetLoop(true);
+  isSoundOn = GamePreferences::Current().GetInt(kSoundSettingKey, 1) == 1;
+}
+
+void SoundManager::SetSoundSetting(bool on) {
+  GamePreferences::Current().SetInt(kSoundSettingKey, on ? 1 : 0);
+  SoundOnOff(on);
+  if (on) return;
+  for (engine::Ref<engine::AudioSource>& source : _audioSources)
+    if (source) source->Stop();
 }
 
 void SoundManager::Clear() {

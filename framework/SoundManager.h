@@ -16,11 +16,17 @@ class SoundManager {
   /// When false nothing is played; clips are still looked up.
   bool isSoundOn = true;
 
-  /// Creates "@Sound" with one child and audio source per channel.
+  /// The player's sound switch in the preferences store: 1 (the default) is on.
+  static constexpr const char* kSoundSettingKey = "IsOnSound";
+
+  /// Creates "@Sound" with one child and audio source per channel and takes the player's
+  /// sound switch from the preferences store.
   void Init();
   /// Stops every channel, removes its clip and forgets the cached clips.
   void Clear();
   void SoundOnOff(bool onOffValue) { isSoundOn = onOffValue; }
+  /// The player's switch: stored, applied, and when off what plays now stops too.
+  void SetSoundSetting(bool on);
 
   /// The clip named `path` for channel `type`, or null (with a warning).
   engine::AudioClip* GetOrAddAudioClip(const std::string& path, Define::Sound type = Define::Sound::Effect);

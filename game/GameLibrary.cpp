@@ -12,6 +12,9 @@ void RegisterGameTypes() {
     engine::Registry& r = engine::Registry::Instance();
     RegisterFrameworkTypes(r);
     RegisterGameFlowTypes(r);
+    RegisterPlayerTypes(r);
+    RegisterCameraTypes(r);
+    RegisterUiTypes(r);
     return true;
   }();
   (void)kDone;

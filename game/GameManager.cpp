@@ -4,15 +4,24 @@
 
 #include "engine/Assets.h"
 #include "engine/Camera.h"
+#include "engine/Engine.h"
 #include "engine/Registry.h"
 #include "engine/Log.h"
 #include "framework/GamePreferences.h"
 #include "framework/Managers.h"
 #include "framework/ResourceManager.h"
 #include "framework/Util.h"
+#include "ui/UIManager.h"
 #include "game/StageDataObject.h"
+#include "player/CameraController.h"
+#include "player/PlayerController.h"
 
 namespace {
+uint64_t CurrentFrame() {
+  engine::Engine* e = engine::Engine::Current();
+  return e ? e->time().frameCount : 0;
+}
+
 constexpr const char* kStageNumKey = "StageNum";
 constexpr const char* kFakeStageNumKey = "FakeStageNum";
 // Single precision on purpose: 0.6f lies slightly above 0.6, so counts like 5 give 3.
@@ -39,7 +48,11 @@ void GameManager::SetFakeStageNum(int value) {
 }
 
 void GameManager::Init() {
-  // The player, the exit and the camera rig register themselves here as they land.
+  if (!player)
+    if (engine::GameObject* go = engine::FindObject("Player")) player = go->GetComponent<PlayerController>();
+  // The exit registers itself here as it lands.
+  if (!camController)
+    if (engine::GameObject* rig = engine::FindObject("@Cameras")) camController = rig->GetComponent<CameraController>();
 }
 
 void GameManager::GameStart() {
@@ -59,11 +72,31 @@ void GameManager::ShowOpening() {
 }
 
 void GameManager::StageStart() {
-  // The camera zoom-out drives this once the camera rig lands: its start releases the
-  // player, its end opens play.
+  // A clip event and a fallback may both ask; one zoom-out a stage.
+  if (_stageStartRequested) return;
+  _stageStartRequested = true;
+  if (PlayerController* p = player.Get()) p->HideBallon();
+  engine::Log::Info("Stage{0}: the camera zooms out (frame {1})", stageNum(), CurrentFrame());
+  CameraController* cam = camController.Get();
+  if (!cam) {
+    engine::Log::Warning("GameManager: no camera rig; stage {0} starts without the zoom-out", stageNum());
+    ZoomOutStarted();
+    ZoomOutCompleted();
+    return;
+  }
+  cam->ZoomOut().OnStart([this] { ZoomOutStarted(); }).OnComplete([this] { ZoomOutCompleted(); });
+}
+
+void GameManager::ZoomOutStarted() {
+  if (CameraController* cam = camController.Get()) cam->ShakeCamera(0.5f, 2, 2);
   stageSequenceEvent.Raise();
+  if (PlayerController* p = player.Get()) p->SetPlayerFreeze(false);
+}
+
+void GameManager::ZoomOutCompleted() {
   stageStartEvent.Raise();
   _isStageStart = true;
+  engine::Log::Info("Stage{0} in play (frame {1})", stageNum(), CurrentFrame());
 }
 
 void GameManager::IsBrokenObject() {
@@ -82,13 +115,14 @@ void GameManager::StageClear() {
 }
 
 void GameManager::SetEnding() {
-  // Freezes the player and requests the covering fade once they land; the fade's end
-  // calls GoNextStage.
+  if (PlayerController* p = player.Get()) p->SetPlayerFreeze(true);
+  // Requests the covering fade once the scene manager lands; the fade's end calls GoNextStage.
 }
 
 void GameManager::GoNextStage() {
   stageClearEvent.Raise();
   _isStageStart = false;
+  if (PlayerController* p = player.Get()) p->SetPlayerFreeze(true);
   // Breakables are restored before they go back to their pool once they land.
   Managers::Resource().DestroyPooledChildren(hittedObjParent.Get());
   Managers::Resource().DestroyPooledChildren(roomParent.Get());
@@ -151,12 +185,14 @@ void GameManager::PlaceEnemy(const EnemyData& data) {
 void GameManager::CreateMap(int _stageNum) {
   StageDataObject* data = stageDatas.Get();
   if (!data) return;
+  _stageStartRequested = false;
   if (_stageNum != -1) SetStageNum(_stageNum);
   if (data->GetLastStgaeNum() < stageNum()) SetStageNum(0);
 
   currentMapColor = nextMapColor != Define::MapColor::Default ? nextMapColor : GetNextStageColor();
   nextMapColor = GetNextStageColor();
-  // The camera's background takes currentMapColor here once the camera rig lands.
+  CameraController* cam = camController.Get();
+  if (cam) cam->SetBGColor(currentMapColor);
 
   const int number = stageNum();
   StageData* stage = data->GetStage(number);
@@ -169,12 +205,17 @@ void GameManager::CreateMap(int _stageNum) {
   for (const ObjectData& o : stage->objects) PlaceObject(o);
   for (const EnemyData& e : stage->enemies) PlaceEnemy(e);
   objMaxCount = stage->maxCount;
-  // The player is placed, the exit parked and the opening added here as they land.
+  if (PlayerController* p = player.Get()) p->InitPlayer(stage->playerPos);
+  // The exit is parked and the opening added here as they land.
   _stageClearCount = static_cast<int>(static_cast<float>(objMaxCount) * kClearRatio);
+  // One countable object would give 0, and a stage that can never be cleared.
+  if (objMaxCount > 0 && _stageClearCount < 1) _stageClearCount = 1;
 
   if (mapCreatFinishEvent.HasSubscribers()) {
     mapCreatFinishEvent.Raise();
     mapCreatFinishEvent.Clear();
   }
+  Managers::UI().InitForGameStart();
+  if (cam) cam->SetCurrentVirtualCamera(cam->openingCam.Get());
   engine::Log::Info("Complete Create <color={0}>Starge{1}</color>!!", engine::EnumName(currentMapColor), number);
 }

@@ -7,6 +7,8 @@
 #include "engine/Ref.h"
 #include "framework/Define.h"
 
+class PlayerController;
+class CameraController;
 class StageDataObject;
 
 /// Runs the stage loop: builds the stored stage, counts breaks against the clear
@@ -14,6 +16,8 @@ class StageDataObject;
 /// and builds the next. A plain manager owned by the hub for the whole run.
 class GameManager {
  public:
+  /// The camera rig; it registers itself when created, or Init finds it on "@Cameras".
+  engine::Ref<CameraController> camController;
   int ojbBrokenCount = 0;
   int objMaxCount = 0;
 
@@ -28,6 +32,8 @@ class GameManager {
   engine::Ref<engine::GameObject> hittedObjParent;
   engine::Ref<engine::GameObject> roomParent;
   engine::Event<> mapCreatFinishEvent;
+  /// The character; it registers itself when created, or Init finds it on "Player".
+  engine::Ref<PlayerController> player;
 
   std::vector<Define::MapColor> nextColors;
   Define::MapColor currentMapColor = Define::MapColor::Default;
@@ -64,9 +70,13 @@ class GameManager {
  private:
   void PlaceObject(const struct ObjectData& data);
   void PlaceEnemy(const struct EnemyData& data);
+  // The two ends of the stage start's zoom-out.
+  void ZoomOutStarted();
+  void ZoomOutCompleted();
 
   int _stageClearCount = 0;
   bool _isStageStart = false;
+  bool _stageStartRequested = false;  // StageStart ran since the last build
   engine::Ref<engine::Camera> _mainCamera;
   int _fakeStageNum = -1;
 };

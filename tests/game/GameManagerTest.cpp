@@ -72,8 +72,8 @@ TEST_F(GameManagerTest, FirstBuildDrawsTwoThemesAndEachLaterBuildCarriesTheNextO
   EXPECT_EQ(log.Count("Complete Create <color="), 5);
 }
 
-TEST_F(GameManagerTest, ClearThresholdIsSixTenthsRoundedDown) {
-  const std::pair<int, int> cases[] = {{1, 0}, {2, 1}, {5, 3}, {7, 4}, {10, 6}, {12, 7}, {20, 12}};
+TEST_F(GameManagerTest, ClearThresholdIsSixTenthsRoundedDownButAtLeastOneBreak) {
+  const std::pair<int, int> cases[] = {{0, 0}, {1, 1}, {2, 1}, {5, 3}, {7, 4}, {10, 6}, {12, 7}, {20, 12}};
   AddStage(0, 1, 0);
   game().GameStart();
   for (auto [count, expected] : cases) {
@@ -102,8 +102,7 @@ TEST_F(GameManagerTest, PlacesRoomPiecesAndPropsUnderTheirParentsWithTheirPose) 
 }
 
 TEST_F(GameManagerTest, StageNumbersAdvanceOnClearAndWrapAfterTheLastStage) {
-  for (int n = 0; n < 3; ++n) AddStage(n, 1, 1);  // one countable object: threshold 0 -> set by hand below
-  for (auto& s : stages->stageDatas) s.maxCount = 2;  // threshold 1: the first break clears
+  for (int n = 0; n < 3; ++n) AddStage(n, 1, 1);  // threshold 1: the first break clears
   game().GameStart();
   EXPECT_EQ(prefs().GetInt("StageNum", -7), 0);
   EXPECT_FALSE(prefs().HasKey("FakeStageNum"));

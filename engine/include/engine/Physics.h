@@ -11,6 +11,7 @@ namespace engine {
 class Collider;
 class GameObject;
 class Rigidbody;
+class Transform;
 
 /// The nearest hit of a cast. The pointers are valid for the current frame only.
 struct RaycastHit {
@@ -45,6 +46,14 @@ class Physics {
   static void SetGravity(const Vec3& g);
   /// Pushes transform changes into the physics world now (queries and steps do it themselves).
   static void SyncTransforms();
+
+  /// Puts `t` (and everything below it) at a new world pose as a jump, not a motion: its
+  /// triggers sweep nothing on the way and a kinematic body gains no velocity from it.
+  /// Dynamic bodies keep their velocity. Moves made earlier in the step stay ordinary
+  /// moves. Plain position writes faster than 100 m/s are treated the same way.
+  static void Teleport(Transform* t, const Vec3& position, const Quat& rotation);
+  /// Same, keeping the world rotation.
+  static void Teleport(Transform* t, const Vec3& position);
 
   /// What the physics world holds now (zeros before anything physical exists).
   struct Counts {

@@ -65,6 +65,9 @@ class Transform {
   /// Bumped on every change of this transform or an ancestor; the physics layer
   /// uses it to tell code moves from its own.
   uint64_t version() const;
+  /// The version of the last re-parenting of this transform or an ancestor (0: never);
+  /// the physics layer treats such a move as a teleport, not a swing.
+  uint64_t parentVersion() const { return parentVersion_; }
 
   /// Lets one observer (the physics world) hear which of its transforms changed instead
   /// of reading every one each step: the first change of this transform or an ancestor
@@ -82,6 +85,7 @@ class Transform {
   friend class GameObject;
   friend class World;
   void MarkDirty();
+  void MarkReparented(uint64_t version);
   void Detach();
 
   GameObject* owner_;
@@ -94,6 +98,7 @@ class Transform {
   mutable bool worldDirty_ = true;
   uint64_t localVersion_ = 1;
   mutable uint64_t cachedVersion_ = 0;
+  uint64_t parentVersion_ = 0;
   std::vector<uint32_t>* changes_ = nullptr;
   uint32_t watchToken_ = 0;
   bool changeReported_ = false;

@@ -24,6 +24,11 @@ void Transform::MarkDirty() {
 
 uint64_t Transform::version() const { return localVersion_; }
 
+void Transform::MarkReparented(uint64_t version) {
+  parentVersion_ = version;
+  for (Transform* c : children_) c->MarkReparented(version);
+}
+
 void Transform::SetLocalPosition(const Vec3& p) {
   localPosition_ = p;
   MarkDirty();
@@ -134,6 +139,7 @@ void Transform::SetParent(Transform* newParent, bool keepWorld) {
     }
   }
   MarkDirty();
+  MarkReparented(localVersion_);
   owner_->world_->OnReparented(owner_, wasRoot);
 }
 

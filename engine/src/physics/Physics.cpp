@@ -1,5 +1,6 @@
 #include "engine/Physics.h"
 
+#include "engine/Transform.h"
 #include "physics/PhysicsWorld.h"
 
 namespace engine {
@@ -29,6 +30,17 @@ void Physics::SetGravity(const Vec3& g) {
 
 void Physics::SyncTransforms() {
   if (PhysicsWorld* w = PhysicsWorld::Current()) w->Sync();
+}
+
+void Physics::Teleport(Transform* t, const Vec3& position, const Quat& rotation) {
+  if (!t) return;
+  Engine* e = Engine::Current();
+  if (PhysicsWorld* w = e ? e->FindSystem<PhysicsWorld>() : nullptr) w->Teleport(*t, position, rotation);
+  else t->SetPositionAndRotation(position, rotation);
+}
+
+void Physics::Teleport(Transform* t, const Vec3& position) {
+  if (t) Teleport(t, position, t->rotation());
 }
 
 Physics::Counts Physics::counts() {

@@ -52,6 +52,11 @@ struct ColliderState {
   /// Trigger sweeps run from here (the pose at the last step) to the current pose.
   btTransform sweepFrom = btTransform::getIdentity();
   bool sweepQueued = false;
+  /// The world's step count when the standalone object was put into the world: moves
+  /// before the next step are a placement, not a swing.
+  uint64_t placedAtStep = 0;
+  /// Its transform's parentVersion() when last synced.
+  uint64_t parentSeen = 0;
 
   std::size_t index = 0;  // in PhysicsWorld::colliders_
   uint32_t watch = 0;     // its transform's entry in PhysicsWorld::watched_
@@ -137,6 +142,11 @@ struct BodyState {
   bool rebuildQueued = false;
   bool moved = false;  // awake in the last step
   float minHalfExtent = 0;
+  /// Radius around the body's frame reaching every point of its shape.
+  float boundingRadius = 0;
+  /// As for ColliderState: placement before the first step, re-parenting seen.
+  uint64_t registeredAtStep = 0;
+  uint64_t parentSeen = 0;
 
   std::size_t index = 0;
   uint32_t watch = 0;

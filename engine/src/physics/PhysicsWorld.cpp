@@ -19,6 +19,9 @@ namespace {
 // Below these speeds (m/s, rad/s) for two seconds a body falls asleep.
 constexpr float kLinearSleep = 0.2f;
 constexpr float kAngularSleep = 0.25f;
+// A pose change faster than this (m/s, of any point of the shape) over one step is a
+// jump no body or animation makes: a placement, never swept and never a velocity.
+constexpr float kTeleportSpeed = 100;
 
 struct Info {
   const BodyState* owner = nullptr;
@@ -80,6 +83,9 @@ template <class T>
 void EraseValue(std::vector<T>& v, const T& value) {
   v.erase(std::remove(v.begin(), v.end(), value), v.end());
 }
+
+// Below a millionth an axis is a shape hidden by scaling it away, not a thin one.
+bool ZeroScale(const Vec3& s) { return std::abs(s.x) < 1e-6f || std::abs(s.y) < 1e-6f || std::abs(s.z) < 1e-6f; }
 
 bool SamePose(const btTransform& a, const btTransform& b) {
   return (a.getOrigin() - b.getOrigin()).length2() < 1e-10f &&
@@ -336,6 +342,8 @@ void PhysicsWorld::Register(Rigidbody& rb) {
   b->body->setUserPointer(b.get());
   b->body->setSleepingThresholds(kLinearSleep, kAngularSleep);
   b->index = bodies_.size();
+  b->registeredAtStep = stepCount_;
+  b->parentSeen = b->transform->parentVersion();
   b->watch = WatchTransform(b->transform);
   watched_[b->watch].body = b.get();
   changes_.push_back(b->watch);  // never synced: placed at the next sync
@@ -575,6 +583,11 @@ void PhysicsWorld::SyncCollider(ColliderState& s, bool moved, bool dirty) {
     }
     return;
   }
+  if (s.trigger && ZeroScale(scale)) {
+    // Hidden means harmless: out of the world until its scale grows again.
+    if (s.standalone) DestroyStandalone(s);
+    return;
+  }
   if (!s.standalone) CreateStandalone(s);
   else if (moved) PlaceStandalone(s);
 }
@@ -598,6 +611,8 @@ void PhysicsWorld::CreateStandalone(ColliderState& s) {
   s.standalone = std::move(o);
   s.inWorld = true;
   s.sweepFrom = pose;
+  s.placedAtStep = stepCount_;
+  s.parentSeen = s.transform->parentVersion();
   if (s.trigger) ghosts_.push_back(&s);
   else if (!s.owner) WakeAround(*s.standalone);
 }
@@ -632,10 +647,32 @@ void PhysicsWorld::PlaceStandalone(ColliderState& s) {
     o->setActivationState(ACTIVE_TAG);
     woken_.push_back(s.id);
   }
-  if (s.trigger && !s.sweepQueued) {
+  if (!s.trigger) return;
+  if (Placed(s.placedAtStep, s.parentSeen, *s.transform)) {
+    s.sweepFrom = pose;
+  } else if (!s.sweepQueued) {
     s.sweepQueued = true;
     sweeps_.push_back(&s);
   }
+}
+
+bool PhysicsWorld::Placed(uint64_t enteredAtStep, uint64_t& parentSeen, const Transform& t) const {
+  bool reparented = t.parentVersion() != parentSeen;
+  parentSeen = t.parentVersion();
+  return teleporting_ || enteredAtStep == stepCount_ || reparented;
+}
+
+bool PhysicsWorld::IsJump(float travel) const {
+  float dt = dampingDt_ > 0 ? dampingDt_ : 0.02f;
+  return travel > kTeleportSpeed * dt;
+}
+
+void PhysicsWorld::Teleport(Transform& t, const Vec3& position, const Quat& rotation) {
+  Sync();
+  t.SetPositionAndRotation(position, rotation);
+  teleporting_ = true;
+  Sync();
+  teleporting_ = false;
 }
 
 void PhysicsWorld::SyncBody(BodyState& b) {
@@ -644,10 +681,19 @@ void PhysicsWorld::SyncBody(BodyState& b) {
   btTransform frame = BodyFrame(b);
   b.target = frame;
   btRigidBody& body = *b.body;
+  // A kinematic body keeps its pose at the last step for Bullet to derive its velocity
+  // from, unless the move is a placement or a jump; a dynamic one moved by code is
+  // teleported.
+  bool placed = Placed(b.registeredAtStep, b.parentSeen, *b.transform);
+  bool keepPrevious = b.kinematic && b.inWorld && !placed;
+  if (keepPrevious) {
+    const btTransform& from = body.getInterpolationWorldTransform();
+    float travel = (frame.getOrigin() - from.getOrigin()).length() +
+                   from.getRotation().angleShortestPath(frame.getRotation()) * b.boundingRadius;
+    keepPrevious = !IsJump(travel);
+  }
   body.setWorldTransform(frame);
-  // A kinematic body keeps its previous pose for Bullet to derive its velocity from;
-  // a dynamic one moved by code is teleported.
-  if (!b.kinematic || !b.inWorld) body.setInterpolationWorldTransform(frame);
+  if (!keepPrevious) body.setInterpolationWorldTransform(frame);
   if (b.inWorld) {
     body.activate(true);
     world_->updateSingleAabb(&body);
@@ -704,6 +750,13 @@ void PhysicsWorld::RebuildBody(BodyState& b) {
     shape = compound.get();
   }
   b.body->setCollisionShape(shape);
+  b.boundingRadius = 0;
+  if (shape != &emptyShape_) {
+    btVector3 center;
+    btScalar radius;
+    shape->getBoundingSphere(center, radius);
+    b.boundingRadius = center.length() + radius;
+  }
   b.compound = std::move(compound);
   b.com = ToVec3(com);
   b.minHalfExtent = minHalf;
@@ -723,6 +776,7 @@ void PhysicsWorld::OnFixedStep(float dt) {
   if (dt != dampingDt_) UpdateDamping(dt);
   // One Bullet step per fixed step: the engine's clock already fixes the step length.
   world_->stepSimulation(dt, 0);
+  ++stepCount_;
   for (ObjectId id : woken_) {
     auto* c = static_cast<Collider*>(Object::Resolve(id));
     if (c && c->state_ && c->state_->standalone) c->state_->standalone->setActivationState(ISLAND_SLEEPING);
@@ -822,8 +876,9 @@ void PhysicsWorld::SweepTrigger(ColliderState& s) {
   s.sweepFrom = to;
   float travel = (to.getOrigin() - from.getOrigin()).length() +
                  from.getRotation().angleShortestPath(to.getRotation()) * s.boundingRadius;
-  // A trigger moving less than half its thickness per step cannot skip over anything.
-  if (travel <= 0.5f * s.minHalfExtent) return;
+  // A trigger moving less than half its thickness per step cannot skip over anything;
+  // one that jumped was placed, it did not pass through what lies between.
+  if (travel <= 0.5f * s.minHalfExtent || IsJump(travel)) return;
   sweepHits_.clear();
   SweepCollector hits(s, GroupOf(s), MaskOf(s), layers_, sweepHits_);
   world_->convexSweepTest(s.shape.get(), from, to, hits);

@@ -44,6 +44,9 @@ class PhysicsWorld : public EngineSystem {
 
   /// Pushes every change made by code since the last call into Bullet.
   void Sync();
+  /// Moves `t` to a pose as a jump: what it carries arrives there without sweeping the
+  /// way or deriving a velocity from it. Moves made before it are pushed first, as moves.
+  void Teleport(Transform& t, const Vec3& position, const Quat& rotation);
 
   std::optional<RaycastHit> Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, uint32_t mask,
                                     bool hitTriggers);
@@ -95,6 +98,11 @@ class PhysicsWorld : public EngineSystem {
   uint32_t GroupOf(const ColliderState& s) const;
   uint32_t MaskOf(const ColliderState& s) const;
   btTransform ColliderPose(const ColliderState& s) const;
+  /// True when a move is a placement rather than motion: during Teleport, before the
+  /// first step since it entered the world, or after re-parenting (noted in parentSeen).
+  bool Placed(uint64_t enteredAtStep, uint64_t& parentSeen, const Transform& t) const;
+  /// True when `travel` metres in one step is faster than anything simulated moves.
+  bool IsJump(float travel) const;
   void WakeAround(const btCollisionObject& o);
 
   // Step helpers.
@@ -121,6 +129,8 @@ class PhysicsWorld : public EngineSystem {
   uint64_t objectLayerRevision_ = 0;
   Vec3 gravity_{0, -9.81f, 0};
   float dampingDt_ = 0.02f;
+  uint64_t stepCount_ = 0;
+  bool teleporting_ = false;
 
   BodyPool bodyPool_;  // before the records, so that it outlives their bodies
   std::vector<std::unique_ptr<ColliderState>> colliders_;
