@@ -19,6 +19,7 @@ struct AppOptions {
   bool resetProgress = false;
   std::string screenshot;  // PNG of the last frame of a windowed run
   std::string logFile;     // every log line is appended here too
+  bool unpaced = false;    // windowed frames as fast as they can be drawn, for measuring
   bool autostart = false;  // start every stage once it is built (tests, bots)
 };
 

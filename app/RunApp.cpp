@@ -45,6 +45,7 @@ engine::WindowSettings WindowSettingsFor(const AppOptions& opt) {
   engine::WindowSettings settings;
   // A screenshot needs pixels, not a screen: it may draw on the offscreen driver.
   settings.allowOffscreen = !opt.screenshot.empty();
+  settings.vsync = !opt.unpaced;
   settings.iconPath = (opt.dataDir.empty() ? engine::AssetDatabase::DefaultRoot() : opt.dataDir) + "/icons/smashroom.png";
   return settings;
 }
@@ -85,6 +86,7 @@ int RunApp(const AppOptions& opt) {
   engine::EngineSettings settings;
   settings.headless = opt.headless;
   settings.seed = opt.seed;
+  settings.unpaced = opt.unpaced;
   // Platform. The window outlives the engine: the renderer frees its GL objects while
   // the context still exists. Headless runs open no window, GL or sound device at all.
   std::unique_ptr<engine::Window> window;
@@ -141,8 +143,17 @@ int RunApp(const AppOptions& opt) {
     eng.RunFrame();
     ++frames;
   }
-  engine::Log::Info("RUN: {} frames, {} objects, {:.2f} game seconds (seed {})", frames,
-                    eng.world().objectCount(), eng.time().time, eng.random().seed());
+  std::string timing;
+  if (window) {
+    // Windowed frames are timed on the wall clock: what each frame cost, and how evenly
+    // they came.
+    const engine::FrameStats& work = eng.frameStats();
+    const engine::FrameStats& interval = eng.intervalStats();
+    timing = fmt::format("; frame time median {:.2f} ms, p95 {:.2f} ms; interval median {:.2f} ms, p95 {:.2f} ms",
+                         work.Median(), work.Percentile(0.95), interval.Median(), interval.Percentile(0.95));
+  }
+  engine::Log::Info("RUN: {} frames, {} objects, {:.2f} game seconds (seed {}){}", frames, eng.world().objectCount(),
+                    eng.time().time, eng.random().seed(), timing);
   return 0;
 }
 

@@ -49,6 +49,9 @@ void AddOptions(CLI::App& app, smashroom::AppOptions& opt) {
   app.add_option("--screenshot", opt.screenshot,
                  "Write a PNG of the last frame (with --frames N, else after 120 frames) and quit");
   app.add_option("--log", opt.logFile, "Also append every log line, time-stamped, to this file");
+  app.add_flag("--unpaced", opt.unpaced,
+               "Draw windowed frames as fast as possible (no frame pacing, no vsync) and report the median and "
+               "95th percentile frame time");
   app.add_flag("--autostart", opt.autostart, "Start every stage as soon as it is built, without the touch-to-start tap");
 }
 

@@ -94,8 +94,9 @@ BENCHMARK(BM_Frame_100AnimatorsAnd20Effects);
 
 int main(int argc, char** argv) {
   return benchsupport::Run(argc, argv, {
-      {"100 animators vs empty frame", "BM_Frame_100Animators", "BM_EmptyFrame"},
-      {"20 effects of 50 particles vs empty frame", "BM_Frame_20EffectsOf50Particles", "BM_EmptyFrame"},
-      {"both vs empty frame", "BM_Frame_100AnimatorsAnd20Effects", "BM_EmptyFrame"},
+      {"animator over the empty frame", "BM_Frame_100Animators", "BM_EmptyFrame", 1, 100},
+      {"live particle over the empty frame", "BM_Frame_20EffectsOf50Particles", "BM_EmptyFrame", 1, 1000},
+      {"100 animators and 20 effects over the empty frame", "BM_Frame_100AnimatorsAnd20Effects", "BM_EmptyFrame", 1,
+       1},
   });
 }

@@ -57,8 +57,8 @@ BENCHMARK(BM_RawPointerRead);
 
 int main(int argc, char** argv) {
   return benchsupport::Run(argc, argv, {
-      {"1000 idle components vs empty frame", "BM_Frame_1000IdleComponents/1000", "BM_EmptyFrame"},
-      {"1000 updating components vs empty frame", "BM_Frame_1000UpdatingComponents/1000", "BM_EmptyFrame"},
+      {"idle component over the empty frame", "BM_Frame_1000IdleComponents/1000", "BM_EmptyFrame", 1, 1000},
+      {"updating component over the empty frame", "BM_Frame_1000UpdatingComponents/1000", "BM_EmptyFrame", 1, 1000},
       {"handle resolve vs raw pointer read", "BM_ResolveHandle", "BM_RawPointerRead"},
   });
 }

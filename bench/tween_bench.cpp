@@ -97,7 +97,7 @@ BENCHMARK(BM_FrameTweenChurn);
 
 int main(int argc, char** argv) {
   return benchsupport::Run(argc, argv, {
-      {"1000 running tweens vs empty frame", "BM_FrameRunningTweens/1000", "BM_EmptyFrame"},
-      {"1000 running tweens vs 1000 idle objects", "BM_FrameRunningTweens/1000", "BM_FrameIdleScene/1000"},
+      {"running tween over the empty frame", "BM_FrameRunningTweens/1000", "BM_EmptyFrame", 1, 1000},
+      {"running tween over an idle object", "BM_FrameRunningTweens/1000", "BM_FrameIdleScene/1000", 1, 1000},
   });
 }

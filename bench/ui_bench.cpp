@@ -164,7 +164,7 @@ BENCHMARK(BM_HudFrameWithTaps);
 
 int main(int argc, char** argv) {
   return benchsupport::Run(argc, argv, {
-      {"HUD frame vs empty frame", "BM_HudFrame", "BM_EmptyFrame"},
-      {"HUD frame with a press or release vs empty frame", "BM_HudFrameWithTaps", "BM_EmptyFrame"},
+      {"HUD frame over the empty frame", "BM_HudFrame", "BM_EmptyFrame", 1, 1},
+      {"HUD frame with a press or release over the empty frame", "BM_HudFrameWithTaps", "BM_EmptyFrame", 1, 1},
   });
 }

@@ -26,8 +26,13 @@ class Camera : public Component {
   /// Alpha 0 clears to transparent black.
   Color backgroundColor{0.19f, 0.3f, 0.47f, 1.0f};
 
-  /// First active, enabled camera on an object tagged "MainCamera"; null if none.
+  /// First enabled camera of the current engine's world on an object tagged "MainCamera";
+  /// null if none. Cameras register as they are enabled, so this walks a short list.
   static Camera* main();
+
+  ~Camera() override;
+  void OnEnable() override;
+  void OnDisable() override;
 
   Mat4 viewMatrix() const;
   Mat4 projectionMatrix(float aspect) const;

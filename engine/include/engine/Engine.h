@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/FrameStats.h"
 #include "engine/Input.h"
 #include "engine/Random.h"
 #include "engine/World.h"
@@ -12,6 +13,7 @@
 namespace engine {
 
 class RoutineScheduler;
+class FramePacer;
 
 /// Clocks of the frame. Game time starts at 0 and advances by deltaTime in step 1.
 struct Time {
@@ -50,6 +52,8 @@ struct EngineSettings {
   bool headless = true;
   uint64_t seed = 0;  // 0 = from the clock
   int targetFrameRate = 60;
+  /// Windowed frames run as fast as they can be drawn (for measuring), whatever the rate.
+  bool unpaced = false;
 };
 
 /// The frame loop and the owner of the world, the clocks, input, randomness,
@@ -76,6 +80,12 @@ class Engine {
   InputSource* inputSource() const { return inputSource_.get(); }
   int targetFrameRate() const { return settings_.targetFrameRate; }
   void SetTargetFrameRate(int fps) { settings_.targetFrameRate = fps; }
+  bool unpaced() const { return settings_.unpaced; }
+  /// Wall-clock cost of recent windowed frames, from the end of the pacing wait to the end
+  /// of the frame (the GPU wait of the renderer included); headless frames are not timed.
+  const FrameStats& frameStats() const { return frameStats_; }
+  /// Wall-clock time between the starts of recent windowed frames.
+  const FrameStats& intervalStats() const { return intervalStats_; }
   /// In a window the measured frame time is used, capped at 0.1 s; headless it is 1/60 s.
   void SetFixedFrameTime(bool fixed) { fixedFrameTime_ = fixed; }
   /// After the frame loop stood still (a pause), the next frame counts as one ordinary frame
@@ -128,6 +138,9 @@ class Engine {
   double fixedAccumulator_ = 0;
   double headlessFrames_ = 0;
   int64_t lastFrameNanos_ = 0;
+  std::unique_ptr<FramePacer> pacer_;
+  FrameStats frameStats_;
+  FrameStats intervalStats_;
   bool fixedFrameTime_ = true;
   bool quitRequested_ = false;
   Engine* previous_ = nullptr;

@@ -34,7 +34,6 @@ struct RenderStats {
   int shadowRedraws = 0;  // 1 when the map of the settled casters was drawn again
   int particlesDrawn = 0;
   int commands2D = 0;
-  double frameMilliseconds = 0;  // smoothed time between rendered frames
 };
 
 /// Draws the world through Camera::main() into the GL context that is current, then the
@@ -64,6 +63,10 @@ class Renderer : public EngineSystem {
   /// Frees the GL objects now; call it while the context is still current, before the
   /// context goes (the next frame builds them again).
   void ReleaseGpuResources();
+  /// Marks the end of the frame's GL work, after the swap, so at most one frame is in
+  /// flight: it is waited for now (`waitNow`, the frame time then shows the whole cost) or
+  /// before the next frame draws.
+  void FenceFrame(bool waitNow);
 
   Draw2D& draw2D() { return *draw2D_; }
   TextureLibrary& textures() { return textures_; }
@@ -87,7 +90,6 @@ class Renderer : public EngineSystem {
   std::unique_ptr<Gpu> gpu_;
   std::string screenshotPath_;
   std::vector<std::pair<std::string, std::function<std::string()>>> overlayStats_;
-  int64_t lastFrameNanos_ = 0;
   bool debugOverlay_ = false;
   bool warnedNoContext_ = false;
   bool warnedNoCamera_ = false;

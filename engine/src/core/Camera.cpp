@@ -2,6 +2,9 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 
@@ -10,6 +13,12 @@ namespace engine {
 namespace {
 int gWidth = 540;
 int gHeight = 960;
+// Enabled cameras of every live world, in the order they were enabled. A world torn down
+// whole deletes its cameras without disabling them, so the destructor leaves the list too.
+std::vector<Camera*>& EnabledCameras() {
+  static std::vector<Camera*> cameras;
+  return cameras;
+}
 }  // namespace
 
 int Screen::width() { return gWidth; }
@@ -22,9 +31,18 @@ void Screen::SetSize(int width, int height) {
 Camera* Camera::main() {
   Engine* e = Engine::Current();
   if (!e) return nullptr;
-  for (Camera* c : e->world().FindObjectsOfType<Camera>())
-    if (c->enabled() && c->gameObject()->CompareTag("MainCamera")) return c;
+  for (Camera* c : EnabledCameras())
+    if (c->gameObject()->world() == &e->world() && c->gameObject()->CompareTag("MainCamera")) return c;
   return nullptr;
+}
+
+Camera::~Camera() { OnDisable(); }
+
+void Camera::OnEnable() { EnabledCameras().push_back(this); }
+
+void Camera::OnDisable() {
+  auto& cameras = EnabledCameras();
+  cameras.erase(std::remove(cameras.begin(), cameras.end(), this), cameras.end());
 }
 
 Mat4 Camera::viewMatrix() const {

@@ -1,9 +1,8 @@
 #include "engine/Engine.h"
 
 #include <algorithm>
-#include <chrono>
-#include <thread>
 
+#include "core/FramePacer.h"
 #include "core/RoutineScheduler.h"
 
 namespace engine {
@@ -16,10 +15,6 @@ constexpr int kMaxFixedStepsPerFrame = 5;
 // Accumulated float time must not lose a fixed step to rounding.
 constexpr double kStepEpsilon = 1e-9;
 
-int64_t NowNanos() {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
 }  // namespace
 
 Engine::Engine(EngineSettings settings)
@@ -27,6 +22,7 @@ Engine::Engine(EngineSettings settings)
       world_(std::make_unique<World>()),
       routines_(std::make_unique<RoutineScheduler>(time_)),
       random_(settings.seed ? settings.seed : Random::SeedFromClock()),
+      pacer_(std::make_unique<FramePacer>()),
       fixedFrameTime_(settings.headless),
       previous_(gCurrent) {
   gCurrent = this;
@@ -67,17 +63,13 @@ void Engine::ForSystems(F&& f) {
 
 float Engine::NextDeltaTime() {
   if (fixedFrameTime_) return kHeadlessFrameTime;
-  int64_t now = NowNanos();
-  if (settings_.targetFrameRate > 0 && lastFrameNanos_ != 0) {
-    // Pace to the target rate: the game's movement is tuned per frame.
-    int64_t budget = 1'000'000'000LL / settings_.targetFrameRate;
-    int64_t wake = lastFrameNanos_ + budget;
-    if (now < wake) {
-      std::this_thread::sleep_for(std::chrono::nanoseconds(wake - now));
-      now = NowNanos();
-    }
+  // Paced to the target rate (the game's movement is tuned per frame) unless unpaced.
+  int64_t now = pacer_->WaitNext(settings_.unpaced ? 0 : settings_.targetFrameRate);
+  float dt = kHeadlessFrameTime;
+  if (lastFrameNanos_ != 0) {
+    dt = static_cast<float>((now - lastFrameNanos_) * 1e-9);
+    intervalStats_.Add((now - lastFrameNanos_) * 1e-6);
   }
-  float dt = lastFrameNanos_ == 0 ? kHeadlessFrameTime : static_cast<float>((now - lastFrameNanos_) * 1e-9);
   lastFrameNanos_ = now;
   return std::min(dt, kMaxFrameTime);
 }
@@ -138,6 +130,7 @@ void Engine::RunFrame() {
   // 11. End of frame.
   ForSystems([](EngineSystem& s) { s.OnFrameEnd(); });
   world_->EndFrame();
+  if (!fixedFrameTime_) frameStats_.Add((FramePacer::Now() - lastFrameNanos_) * 1e-6);
   gCurrent = outer;
 }
 

@@ -3,14 +3,13 @@
 #include <epoxy/gl.h>
 #include <stb/stb_image_write.h>
 
-#include <chrono>
-
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/Light.h"
 #include "engine/Log.h"
 #include "render/Draw2DPass.h"
 #include "render/FontLibrary.h"
+#include "render/FrameFence.h"
 #include "render/FrameView.h"
 #include "render/GlDevice.h"
 #include "render/GpuTextureCache.h"
@@ -27,17 +26,13 @@ struct Renderer::Gpu {
   render::ParticlePass particles{device, textures};
   render::Draw2DPass draw2D;
   render::SceneContents contents;
+  render::FrameFence fence{device};
 
   explicit Gpu(render::FontLibrary& fonts) : draw2D(device, textures, fonts) {}
   bool Init() { return scene.Init() && particles.Init() && draw2D.Init(); }
 };
 
 namespace {
-
-int64_t NowNanos() {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
 
 Vec3 Rgb(const Color& c) { return {c.r, c.g, c.b}; }
 
@@ -55,12 +50,6 @@ void Renderer::AddOverlayStat(std::string label, std::function<std::string()> va
 }
 
 void Renderer::OnRender() {
-  int64_t now = NowNanos();
-  if (lastFrameNanos_ != 0) {
-    double ms = (now - lastFrameNanos_) * 1e-6;
-    stats_.frameMilliseconds = stats_.frameMilliseconds == 0 ? ms : stats_.frameMilliseconds * 0.9 + ms * 0.1;
-  }
-  lastFrameNanos_ = now;
   if (Engine* e = Engine::Current(); e && e->input().GetKeyDown(Key::F3)) debugOverlay_ = !debugOverlay_;
   int w = Screen::width(), h = Screen::height();
   if (!Render(w, h)) return;
@@ -71,6 +60,12 @@ void Renderer::OnRender() {
 }
 
 void Renderer::OnFrameEnd() { draw2D_->Clear(); }
+
+void Renderer::FenceFrame(bool waitNow) {
+  if (!gpu_ || !gpu_->device.IsCurrent()) return;
+  gpu_->fence.Mark();
+  if (waitNow) gpu_->fence.WaitPrevious();
+}
 
 bool Renderer::Render(int width, int height) {
   if (!render::GlDevice::AnyContextCurrent()) {
@@ -90,13 +85,12 @@ bool Renderer::Render(int width, int height) {
     Log::Info("RENDER: {} on {}", reinterpret_cast<const char*>(glGetString(GL_VERSION)),
               reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
   }
+  gpu_->fence.WaitPrevious();
   width = std::max(width, 1);
   height = std::max(height, 1);
   GLint target = 0;
   glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
-  double frameMs = stats_.frameMilliseconds;
   stats_ = {};
-  stats_.frameMilliseconds = frameMs;
 
   Camera* camera = Camera::main();
   Color bg = camera ? camera->backgroundColor : Color::Black();
@@ -157,9 +151,15 @@ bool Renderer::Render(int width, int height) {
 
 void Renderer::DrawOverlay(int width, int height) {
   std::vector<std::string> lines;
-  double ms = stats_.frameMilliseconds;
-  lines.push_back(fmt::format("frame {:.1f} ms ({:.0f} fps)", ms, ms > 0 ? 1000.0 / ms : 0.0));
-  if (Engine* e = Engine::Current()) lines.push_back(fmt::format("objects {}", e->world().objectCount()));
+  if (Engine* e = Engine::Current()) {
+    const FrameStats& work = e->frameStats();
+    const FrameStats& interval = e->intervalStats();
+    double gap = interval.Median();
+    lines.push_back(fmt::format("frame {:.1f} ms, p95 {:.1f} ms", work.Median(), work.Percentile(0.95)));
+    lines.push_back(fmt::format("interval {:.1f} ms ({:.0f} fps), p95 {:.1f} ms", gap, gap > 0 ? 1000.0 / gap : 0.0,
+                                interval.Percentile(0.95)));
+    lines.push_back(fmt::format("objects {}", e->world().objectCount()));
+  }
   for (auto& [label, value] : overlayStats_) lines.push_back(fmt::format("{} {}", label, value ? value() : ""));
   // The 2D list's own calls are not known yet: count the 3D ones and the overlay's.
   lines.push_back(fmt::format("draw calls {} + 2D", stats_.drawCalls));

@@ -9,6 +9,7 @@
 #include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "platform/sdl/GlDriverWarmup.h"
 #include "platform/sdl/SurfaceSize.h"
 #include "platform/sdl/WindowPresenter.h"
 
@@ -71,6 +72,8 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings) {
   // touch) is filtered by the input source.
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
 
+  // The driver loads while SDL talks to the display server.
+  WarmUpGlDriver();
   std::unique_ptr<Window> w(new Window());
   Handles& h = *w->handles_;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
