@@ -1,5 +1,7 @@
 #include "framework/ResourceManager.h"
 
+#include <fmt/format.h>
+
 #include <vector>
 
 #include "engine/Assets.h"
@@ -7,15 +9,17 @@
 #include "engine/GameObject.h"
 #include "engine/Instantiate.h"
 #include "engine/Log.h"
+#include "engine/Registry.h"
 #include "framework/Managers.h"
 #include "framework/PoolManager.h"
 #include "framework/Poolable.h"
+#include "game/GameManager.h"
 
 void ResourceManager::Init() {
   storage = engine::Assets::Load<ResourceStorage>("ResourceStorageObject");
   // Without the storage every lookup misses; each name is reported once, like a name the list lacks.
   if (!storage) engine::Log::Error("Can't find the asset storage \"ResourceStorageObject\"");
-  // SetRoomMaterials() joins here, with the room-colour materials.
+  SetRoomMaterials();
   engine::Log::Warning("End Init in Resource Manager!!");
 }
 
@@ -53,4 +57,33 @@ void ResourceManager::Destroy(engine::GameObject* go) {
     return;
   }
   engine::Destroy(go);
+}
+
+void ResourceManager::SetRoomMaterials() {
+  if (isSetMaterial) return;
+  isSetMaterial = true;
+  const auto& names = engine::EnumNames<Define::MapColor>();
+  // The first name is Default, which has no materials.
+  for (std::size_t i = 1; i < names.size(); ++i) {
+    const std::string& n = names[i];
+    for (const std::string& key : {"Probs_" + n, "Map_" + n + "_Floor", "Map_" + n + "_Wall", "Map_" + n + "_Top"})
+      colorMaterials.emplace_back(key, Load<engine::Material>(key));
+  }
+}
+
+engine::Material* ResourceManager::ColorMaterial(const char* keyFormat) const {
+  const std::string key = fmt::format(fmt::runtime(keyFormat), engine::EnumName(Managers::Game().currentMapColor));
+  for (const auto& [name, material] : colorMaterials)
+    if (name == key) return material.Get();
+  return nullptr;
+}
+
+engine::Material* ResourceManager::PullFadeMaterial() {
+  // A queued material whose asset has gone is skipped rather than handed out empty.
+  while (!materialPool.empty()) {
+    engine::Material* mat = materialPool.front().Get();
+    materialPool.pop_front();
+    if (mat) return mat;
+  }
+  return Load<engine::Material>("FadeMaterial");
 }

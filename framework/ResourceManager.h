@@ -1,9 +1,13 @@
 #pragma once
+#include <deque>
 #include <string>
 #include <type_traits>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "engine/GameObject.h"
+#include "engine/Material.h"
 #include "engine/Object.h"
 #include "engine/Ref.h"
 #include "engine/Template.h"
@@ -16,7 +20,11 @@ class ResourceManager {
   /// Every name looked up in the storage, misses and wrong kinds included (as empty).
   std::unordered_map<std::string, engine::Ref<engine::Object>> loadedAssets;
   engine::Ref<ResourceStorage> storage;
-  // materialPool, isSetMaterial and colorMaterials join here, with the room-colour materials.
+  /// Fade materials ready for reuse, oldest first.
+  std::deque<engine::Ref<engine::Material>> materialPool;
+  bool isSetMaterial = false;
+  /// The twelve theme materials by key ("Probs_Blue", "Map_Blue_Floor", ...), in load order.
+  std::vector<std::pair<std::string, engine::Ref<engine::Material>>> colorMaterials;
 
   /// Fetches the storage "ResourceStorageObject".
   void Init();
@@ -46,10 +54,23 @@ class ResourceManager {
   /// Hands every pooled object below `parent` (not `parent` itself) back to its pool; the
   /// rest stays. Null does nothing.
   void DestroyPooledChildren(engine::GameObject* parent);
+  /// Loads the theme materials of Blue, Yellow and Purple once: props, floor, wall, top.
+  void SetRoomMaterials();
+  /// The current theme's material for colourable props, floors, walls and tops; null when
+  /// the storage lacks it or no theme is chosen.
+  engine::Material* GetProbsMaterial() const { return ColorMaterial("Probs_{0}"); }
+  engine::Material* GetFloorMaterial() const { return ColorMaterial("Map_{0}_Floor"); }
+  engine::Material* GetWallMaterial() const { return ColorMaterial("Map_{0}_Wall"); }
+  engine::Material* GetTopMaterial() const { return ColorMaterial("Map_{0}_Top"); }
+  /// The oldest queued fade material, else the shared "FadeMaterial".
+  engine::Material* PullFadeMaterial();
+  void PushMateiral(engine::Material* mat) { materialPool.emplace_back(mat); }
+
   /// The cache, the storage and the colour materials survive scene loads.
   void Clear() {}
 
  private:
+  engine::Material* ColorMaterial(const char* keyFormat) const;
   static engine::Template* PooledOriginal(const std::string& name);
   static void ReportMissing(const std::string& name);
 };

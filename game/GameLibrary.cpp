@@ -14,6 +14,8 @@ void RegisterGameTypes() {
     RegisterGameFlowTypes(r);
     RegisterPlayerTypes(r);
     RegisterCameraTypes(r);
+    // After the camera's types: breakables carry its CamShake.
+    RegisterSmashTypes(r);
     RegisterUiTypes(r);
     return true;
   }();

@@ -14,6 +14,7 @@ void RegisterGameTypes();
 // line to RegisterGameTypes in game/GameLibrary.cpp.
 void RegisterFrameworkTypes(engine::Registry& r);
 void RegisterGameFlowTypes(engine::Registry& r);
+void RegisterSmashTypes(engine::Registry& r);
 void RegisterPlayerTypes(engine::Registry& r);
 void RegisterCameraTypes(engine::Registry& r);
 void RegisterUiTypes(engine::Registry& r);

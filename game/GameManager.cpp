@@ -9,10 +9,15 @@
 #include "engine/Log.h"
 #include "framework/GamePreferences.h"
 #include "framework/Managers.h"
+#include "framework/Poolable.h"
 #include "framework/ResourceManager.h"
 #include "framework/Util.h"
 #include "ui/UIManager.h"
 #include "game/StageDataObject.h"
+#include "world/BrokenObject.h"
+#include "world/Floor.h"
+#include "world/Top.h"
+#include "world/Wall.h"
 #include "player/CameraController.h"
 #include "player/PlayerController.h"
 
@@ -123,7 +128,7 @@ void GameManager::GoNextStage() {
   stageClearEvent.Raise();
   _isStageStart = false;
   if (PlayerController* p = player.Get()) p->SetPlayerFreeze(true);
-  // Breakables are restored before they go back to their pool once they land.
+  RestoreBreakables();
   Managers::Resource().DestroyPooledChildren(hittedObjParent.Get());
   Managers::Resource().DestroyPooledChildren(roomParent.Get());
   ojbBrokenCount = 0;
@@ -168,7 +173,20 @@ void GameManager::PlaceObject(const ObjectData& data) {
   go->transform()->SetPosition(data.pos);
   go->transform()->SetEulerAngles(data.ang);
   go->transform()->SetLocalScale(data.sca);
-  // Breakables subscribe their Init here, and room surfaces get theirs, as they land.
+  if (auto* broken = go->GetComponent<BrokenObject>()) mapCreatFinishEvent.Add(broken, &BrokenObject::Init);
+  if (auto* wall = go->GetComponent<Wall>()) wall->Init();
+  if (auto* floor = go->GetComponent<Floor>()) floor->Init();
+  if (auto* top = go->GetComponent<Top>()) top->Init();
+}
+
+void GameManager::RestoreBreakables() {
+  engine::GameObject* parent = hittedObjParent.Get();
+  if (!parent) return;
+  // Put back together before they go back to their pool, so a later stage gets them whole.
+  for (Poolable* pooled : parent->GetComponentsInChildren<Poolable>(false)) {
+    if (pooled->gameObject() == parent) continue;
+    if (auto* broken = pooled->gameObject()->GetComponent<BrokenObject>()) broken->SetOriginal();
+  }
 }
 
 void GameManager::PlaceEnemy(const EnemyData& data) {

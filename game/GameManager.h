@@ -70,6 +70,8 @@ class GameManager {
  private:
   void PlaceObject(const struct ObjectData& data);
   void PlaceEnemy(const struct EnemyData& data);
+  /// SetOriginal of every pooled breakable under hittedObjParent.
+  void RestoreBreakables();
   // The two ends of the stage start's zoom-out.
   void ZoomOutStarted();
   void ZoomOutCompleted();

@@ -1,48 +1,55 @@
 #!/usr/bin/env python3
 """Writes data/StageDatasObject.json: the stage records the game builds.
 
-Each stage is a room (walls and a rug, tagged "Room") furnished with pool-marked props.
+Each stage is a room (a floor, walls, their caps and a rug, tagged "Room") furnished with
+pool-marked breakable props.
 Edit the layouts below and run the script again; the output is stable, so diffs stay small.
 """
 import json
 import os
 
-ROOM = [  # name, position, Euler angles, scale
-    ("Room_Wall", (0, 1.5, 5.15), (0, 0, 0), (10.6, 3, 0.3)),
-    ("Room_Wall", (-5.15, 1.5, 0), (0, 0, 0), (0.3, 3, 10.6)),
-    ("Room_Wall", (5.15, 1.5, 0), (0, 0, 0), (0.3, 3, 10.6)),
+ROOM = [  # name, position, Euler angles, scale: a themed floor, three walls and their caps
+    ("Ground", (0, -0.1, 0), (0, 0, 0), (10.6, 0.2, 10.6)),
+    ("Wall", (0, 1.5, 5.15), (0, 0, 0), (10.6, 3, 0.3)),
+    ("Wall", (-5.15, 1.5, -0.15), (0, 0, 0), (0.3, 3, 10.3)),
+    ("Wall", (5.15, 1.5, -0.15), (0, 0, 0), (0.3, 3, 10.3)),
+    ("Top", (0, 3.1, 5.15), (0, 0, 0), (10.9, 0.2, 0.6)),
+    ("Top", (-5.15, 3.1, -0.3), (0, 0, 0), (0.6, 0.2, 10.3)),
+    ("Top", (5.15, 3.1, -0.3), (0, 0, 0), (0.6, 0.2, 10.3)),
 ]
 
+# Props face local -z: unturned against the back wall, 90 against the right wall, -90 the left.
 STAGES = [
     {   # a living room
         "player": (0, 0, -3),
-        "rug": ((0, 0, 0.5), (5, 1, 3.5)),
+        "rug": ((0, 0, 0.6), (5, 1, 3.4)),
         "props": [
-            ("Table", (0, 0, 1), 0), ("Chair", (-1.3, 0, 1), 90), ("Chair", (1.3, 0, 1), -90),
-            ("Bookshelf", (-3, 0, 4.6), 180), ("TV", (2.5, 0, 4.5), 180), ("Plant", (4.2, 0, 4.2), 0),
-            ("Lamp", (-4.3, 0, 3.8), 0), ("Vase", (0, 0.9, 1), 0), ("Box_Crate", (3.5, 0, -1), 15),
-            ("Box_Crate", (3.9, 0, -2.1), -10),
+            ("Table", (0, 0, 1), 0), ("Chair", (-1.25, 0, 1), -90), ("Chair", (1.25, 0, 1), 90),
+            ("Vase", (0.3, 0.9, 1.1), 0), ("Bookshelf", (-3.2, 0, 4.7), 0), ("TV", (1.6, 0, 4.6), 0),
+            ("Plant", (4.3, 0, 4.3), 0), ("Lamp", (-4.4, 0, 2.6), 0), ("SaftyBox", (4.2, 0, 1.5), -20),
+            ("Box_Crate", (3.6, 0, -1.4), 15), ("Box_Crate", (4.1, 0, -2.4), -10), ("Vase", (-4.4, 0, -3.6), 0),
         ],
     },
     {   # a study
-        "player": (-2, 0, -3.5),
-        "rug": ((1, 0, 1), (4, 1, 4)),
+        "player": (-1.5, 0, -3.5),
+        "rug": ((1, 0, 1.2), (4, 1, 3.6)),
         "props": [
-            ("Bookshelf", (-3.5, 0, 4.6), 180), ("Bookshelf", (-1.8, 0, 4.6), 180), ("Table", (2, 0, 2.5), 0),
-            ("Chair", (2, 0, 1.4), 0), ("Lamp", (3.6, 0, 3.8), 0), ("Plant", (-4.2, 0, -3.5), 0),
-            ("Vase", (2.5, 0.9, 2.6), 0), ("Box_Crate", (-4, 0, 1), 0), ("Box_Crate", (-4, 0.7, 1), 20),
-            ("Box_Crate", (-4, 0, 0.1), 5), ("TV", (4.3, 0, 0.5), -90),
+            ("Bookshelf", (-3.7, 0, 4.7), 0), ("Bookshelf", (-2.1, 0, 4.7), 0), ("Table", (1.8, 0, 2.2), 0),
+            ("Chair", (1.8, 0, 1.2), 180), ("Vase", (1.4, 0.9, 2.3), 0), ("Lamp", (3.4, 0, 4.3), 0),
+            ("Plant", (-4.3, 0, -3.8), 0), ("TV", (4.6, 0, 0), 90), ("SaftyBox", (-4.3, 0, 1.2), -90),
+            ("Box_Crate", (-4.2, 0, -0.2), 5), ("Box_Crate", (-4.3, 0.7, -0.2), 25), ("Box_Crate", (-3.4, 0, -0.4), -10),
         ],
     },
     {   # a storeroom
-        "player": (0, 0, -4),
-        "rug": ((-2, 0, 2), (3, 1, 3)),
+        "player": (0, 0, -3.8),
+        "rug": ((-1.5, 0, 1.5), (3, 1, 3)),
         "props": [
-            ("Box_Crate", (x, 0, z), a) for x, z, a in
-            [(-3.5, 3.5, 0), (-2.7, 3.5, 10), (-3.1, 2.7, -5), (3.5, 3.8, 0), (2.7, 3.8, 12), (3.1, 3, 0),
-             (0.5, 1.5, 30), (-0.5, 0.5, -20)]
-        ] + [("Plant", (4, 0, -3), 0), ("Lamp", (-4.2, 0, -3.5), 0), ("Chair", (1.5, 0, -0.5), 135),
-             ("Vase", (-1.5, 0, -1.2), 0)],
+            ("Box_Crate", (x, y, z), a) for x, y, z, a in
+            [(-3.6, 0, 4.3, 0), (-2.8, 0, 4.3, 10), (-3.2, 0.7, 4.3, -5), (-3.2, 0, 3.4, 8), (3.6, 0, 4.3, 0),
+             (2.8, 0, 4.4, 12), (3.2, 0.7, 4.4, -6), (0.6, 0, 1.6, 30), (-0.4, 0, 0.6, -20)]
+        ] + [("SaftyBox", (0, 0, 4.4), 0), ("SaftyBox", (4.2, 0, 0.5), 75), ("Plant", (4.2, 0, -3.5), 0),
+             ("Lamp", (-4.3, 0, -3.4), 0), ("Chair", (1.6, 0, -0.8), 135), ("Vase", (-1.6, 0, -1.4), 0),
+             ("TV", (-4.6, 0, 0.8), -90)],
     },
 ]
 

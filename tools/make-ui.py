@@ -162,8 +162,8 @@ def hud():
         "children": [
             full_screen("LoadingPanel"),
             progress_bar(),
-            node("TargetCount", rect(TOP, (0, -410), (420, 190)), text("0", 168)),
-            node("Left", rect(TOP, (0, -528), (520, 70)), text("TO SMASH", 50)),
+            node("TargetCount", rect(TOP, (0, -410), (420, 180)), text("0", 168)),
+            node("Left", rect(TOP, (0, -540), (520, 66)), text("TO SMASH", 50)),
             touch_to_start(),
             stage_clear(),
             gear(),
@@ -192,6 +192,7 @@ def setting_popup():
                  {"type": "Button", "fields": {"transition": "ColorTint"}},
                  children=[node("X", rect(STRETCH), text("X", 60, WHITE, outline=False))])
     panel = node("Panel", rect(CENTRE, (0, 40), (820, 700)), image(WHITE, radius=64, hit=True),
+                 {"type": "Animation", "fields": {"clip": "PopupOpen", "playAutomatically": True}},
                  children=[node("Title", rect(TOP, (0, -90), (600, 100)), text("SETTINGS", 76, INK, outline=False)),
                            *switch("Sound", 60), *switch("Vibrate", -110),
                            node("Hint", rect(BOTTOM, (0, 70), (700, 60)),
@@ -240,6 +241,13 @@ def hide_stage_clear():
     return hidden
 
 
+def popup_open():
+    # The panel springs up from a little smaller.
+    return {"length": 0.25, "loop": False,
+            "tracks": [{"property": "localScale", "keys": [[0, 0.82, 0.82, 1], [0.14, 1.04, 1.04, 1],
+                                                           [0.25, 1, 1, 1]]}]}
+
+
 def touch_to_start_idle():
     # A slow breathing of the prompt's size; the code owns its alpha.
     return {"length": 1.4, "loop": True,
@@ -261,3 +269,4 @@ if __name__ == "__main__":
     write("anim/ShowStageClear.json", show_stage_clear())
     write("anim/HideStageClear.json", hide_stage_clear())
     write("anim/TouchToStartIdle.json", touch_to_start_idle())
+    write("anim/PopupOpen.json", popup_open())

@@ -13,6 +13,7 @@ namespace {
 const engine::Color kOnColor{0.298f, 0.820f, 0.443f, 1};   // #4CD171
 const engine::Color kOffColor{0.780f, 0.800f, 0.835f, 1};  // #C7CCD5
 constexpr float kKnobTravel = 44;                          // canvas units either side of the middle
+constexpr float kStateOffset = 40;
 }  // namespace
 
 void UI_SettingPopup::Init() {
@@ -63,5 +64,9 @@ void UI_SettingPopup::ShowSwitch(Buttons toggle, Images knob, Texts state, bool 
     engine::RectTransform* rt = k->rectTransform();
     rt->SetAnchoredPosition({on ? kKnobTravel : -kKnobTravel, rt->anchoredPosition().y});
   }
-  if (engine::Text* t = GetText(state)) t->text = on ? "ON" : "OFF";
+  if (engine::Text* t = GetText(state)) {
+    t->text = on ? "ON" : "OFF";
+    engine::RectTransform* rt = t->rectTransform();  // on the side the knob left free
+    rt->SetAnchoredPosition({on ? -kStateOffset : kStateOffset, rt->anchoredPosition().y});
+  }
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -9,13 +10,15 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/Material.h"
 #include "framework/ResourceStorage.h"
 #include "game/GameLibrary.h"
 
 namespace hubtest {
 
 /// A headless engine whose data folder is empty: the only assets are the inline templates
-/// and clips a test adds, listed in an asset storage named "ResourceStorageObject".
+/// and clips a test adds, listed in an asset storage named "ResourceStorageObject", and the
+/// twelve theme materials every hub loads when it starts.
 class HubFixture : public ::testing::Test {
  protected:
   HubFixture() {
@@ -25,6 +28,17 @@ class HubFixture : public ::testing::Test {
     auto list = std::make_unique<ResourceStorage>();
     list->SetName("ResourceStorageObject");
     storage = engine::Assets::Database().Add(std::move(list));
+    for (const char* theme : {"Blue", "Yellow", "Purple"})
+      for (const char* key : {"Probs_{}", "Map_{}_Floor", "Map_{}_Wall", "Map_{}_Top"})
+        AddMaterial(fmt::format(fmt::runtime(key), theme));
+  }
+
+  engine::Material* AddMaterial(const std::string& name, const std::string& shader = "Lit") {
+    auto m = std::make_unique<engine::Material>(name);
+    m->SetShader(shader);
+    engine::Material* added = engine::Assets::Database().Add(std::move(m));
+    storage->objs.emplace_back(added);
+    return added;
   }
 
   /// A template from inline JSON (a template file's form), appended to the storage list.

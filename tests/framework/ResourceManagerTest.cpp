@@ -10,14 +10,7 @@
 
 namespace {
 
-class ResourceManagerTest : public hubtest::HubFixture {
- protected:
-  engine::Material* AddMaterial(const std::string& name) {
-    auto* m = engine::Assets::Database().Add(std::make_unique<engine::Material>(name));
-    storage->objs.emplace_back(m);
-    return m;
-  }
-};
+using ResourceManagerTest = hubtest::HubFixture;
 
 TEST_F(ResourceManagerTest, FirstElementOfANameWinsEvenOfTheWrongKind) {
   engine::Material* first = AddMaterial("Twin");
