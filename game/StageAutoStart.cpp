@@ -4,6 +4,8 @@
 #include "engine/GameObject.h"
 #include "framework/Managers.h"
 #include "game/GameManager.h"
+#include "ui/UIManager.h"
+#include "ui/UI_GameScene.h"
 
 void StageAutoStart::Enable() {
   engine::GameObject* go = engine::FindObject("@AutoStart");
@@ -21,5 +23,8 @@ void StageAutoStart::Update() {
   }
   if (_requested || game.objMaxCount == 0) return;
   _requested = true;
+  // The HUD's prompt goes as if it had been tapped, so it never covers the play.
+  if (auto* hud = Managers::UI().sceneUI() ? Managers::UI().sceneUI()->gameObject()->GetComponent<UI_GameScene>() : nullptr)
+    hud->SetEnableTouchToStartButton(false);
   game.StageStart();
 }
