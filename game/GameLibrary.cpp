@@ -2,6 +2,7 @@
 #include "game/GameLibrary.h"
 
 #include "engine/Registry.h"
+#include "game/Exit.h"
 #include "game/StageDataObject.h"
 
 namespace smashroom {
@@ -17,11 +18,15 @@ void RegisterGameTypes() {
     // After the camera's types: breakables carry its CamShake.
     RegisterSmashTypes(r);
     RegisterUiTypes(r);
+    RegisterTrapDoorTypes(r);
     return true;
   }();
   (void)kDone;
 }
 
-void RegisterGameFlowTypes(engine::Registry& r) { StageDataObject::Register(r); }
+void RegisterGameFlowTypes(engine::Registry& r) {
+  StageDataObject::Register(r);
+  Exit::Register(r);
+}
 
 }  // namespace smashroom

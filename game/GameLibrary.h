@@ -18,5 +18,6 @@ void RegisterSmashTypes(engine::Registry& r);
 void RegisterPlayerTypes(engine::Registry& r);
 void RegisterCameraTypes(engine::Registry& r);
 void RegisterUiTypes(engine::Registry& r);
+void RegisterTrapDoorTypes(engine::Registry& r);
 
 }  // namespace smashroom

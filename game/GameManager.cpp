@@ -11,7 +11,9 @@
 #include "framework/Managers.h"
 #include "framework/Poolable.h"
 #include "framework/ResourceManager.h"
+#include "framework/SceneManagerEx.h"
 #include "framework/Util.h"
+#include "game/Exit.h"
 #include "ui/UIManager.h"
 #include "game/StageDataObject.h"
 #include "world/BrokenObject.h"
@@ -31,6 +33,13 @@ constexpr const char* kStageNumKey = "StageNum";
 constexpr const char* kFakeStageNumKey = "FakeStageNum";
 // Single precision on purpose: 0.6f lies slightly above 0.6, so counts like 5 give 3.
 constexpr float kClearRatio = 0.6f;
+const engine::Vec3 kExitParking{999, 999, 999};
+
+// The stage change without an overlay: one frame later, as if the fade had ended.
+engine::Routine GoNextStageNextFrame() {
+  co_await engine::WaitNextFrame{};
+  Managers::Game().GoNextStage();
+}
 }  // namespace
 
 int GameManager::stageNum() const { return GamePreferences::Current().GetInt(kStageNumKey, 0); }
@@ -55,9 +64,10 @@ void GameManager::SetFakeStageNum(int value) {
 void GameManager::Init() {
   if (!player)
     if (engine::GameObject* go = engine::FindObject("Player")) player = go->GetComponent<PlayerController>();
-  // The exit registers itself here as it lands.
   if (!camController)
     if (engine::GameObject* rig = engine::FindObject("@Cameras")) camController = rig->GetComponent<CameraController>();
+  if (!exit)
+    if (engine::GameObject* go = engine::FindObject("Exit")) exit = go->GetComponent<Exit>();
 }
 
 void GameManager::GameStart() {
@@ -67,6 +77,7 @@ void GameManager::GameStart() {
   stageDatas = engine::Assets::Load<StageDataObject>("StageDatasObject");
   if (!stageDatas) {
     engine::Log::Error("********** Can't find stage datas **********");
+    Managers::Scene().FadeOut();  // nothing to play, but no black screen either
     return;
   }
   CreateMap(stageNum());
@@ -116,15 +127,29 @@ void GameManager::StageClear() {
   // Both numbers in one commit: an interrupted write keeps the pair consistent.
   GamePreferences::Current().SetInts({{kStageNumKey, stageNum() + 1}, {kFakeStageNumKey, display + 1}});
   _fakeStageNum = display + 1;
-  // The exit's ground search starts here once the exit lands.
+  PlayerController* character = player.Get();
+  Exit* way = exit.Get();
+  if (!way || !character) {
+    engine::Log::Error("StageClear: no Exit or no Player in the scene; the stage cannot be left");
+    return;
+  }
+  way->ShowExit(character->transform()->position());
 }
 
 void GameManager::SetEnding() {
   if (PlayerController* p = player.Get()) p->SetPlayerFreeze(true);
-  // Requests the covering fade once the scene manager lands; the fade's end calls GoNextStage.
+  SceneManagerEx& scenes = Managers::Scene();
+  if (scenes.CanFadeIn()) {
+    scenes.FadeIn();  // its end calls GoNextStage
+    return;
+  }
+  // GoNextStage's own FadeIn request cannot end in a second rebuild: only this one waits.
+  engine::Log::Warning("SetEnding: the transition overlay cannot play \"FadeIn\" to its end; the next stage is built without a fade");
+  Managers::Instance()->StartRoutine(GoNextStageNextFrame());
 }
 
 void GameManager::GoNextStage() {
+  Managers::Scene().FadeIn();
   stageClearEvent.Raise();
   _isStageStart = false;
   if (PlayerController* p = player.Get()) p->SetPlayerFreeze(true);
@@ -212,28 +237,38 @@ void GameManager::CreateMap(int _stageNum) {
   CameraController* cam = camController.Get();
   if (cam) cam->SetBGColor(currentMapColor);
 
-  const int number = stageNum();
-  StageData* stage = data->GetStage(number);
+  int number = stageNum();
+  StageData* stage = number >= 0 ? data->GetStage(number) : nullptr;
   if (!stage) {
-    engine::Log::Error("No stage record carries the stage number {0}; nothing is built", number);
-    return;
+    // The stored number stays: a later table may carry it, and a clear moves it on anyway.
+    engine::Log::Error("No stage record carries the stage number {0}; building stage 0", number);
+    number = 0;
+    stage = data->GetStage(number);
   }
-  if (stage->objects.empty()) return;
-
-  for (const ObjectData& o : stage->objects) PlaceObject(o);
-  for (const EnemyData& e : stage->enemies) PlaceEnemy(e);
-  objMaxCount = stage->maxCount;
-  if (PlayerController* p = player.Get()) p->InitPlayer(stage->playerPos);
-  // The exit is parked and the opening added here as they land.
+  objMaxCount = 0;
+  if (stage) {
+    for (const ObjectData& o : stage->objects) PlaceObject(o);
+    for (const EnemyData& e : stage->enemies) PlaceEnemy(e);
+    objMaxCount = stage->maxCount;
+    if (PlayerController* p = player.Get()) p->InitPlayer(stage->playerPos);
+  }
+  // The opening is added here as it lands.
+  if (Exit* way = exit.Get()) way->transform()->SetPosition(kExitParking);
   _stageClearCount = static_cast<int>(static_cast<float>(objMaxCount) * kClearRatio);
   // One countable object would give 0, and a stage that can never be cleared.
   if (objMaxCount > 0 && _stageClearCount < 1) _stageClearCount = 1;
+  FinishMap(number);
+}
 
+// Runs for every build, even one that placed nothing: a build never leaves the screen covered.
+void GameManager::FinishMap(int number) {
+  SceneManagerEx* scenes = &Managers::Scene();
+  mapCreatFinishEvent.Add(scenes, &SceneManagerEx::FadeOut);
   if (mapCreatFinishEvent.HasSubscribers()) {
     mapCreatFinishEvent.Raise();
     mapCreatFinishEvent.Clear();
   }
   Managers::UI().InitForGameStart();
-  if (cam) cam->SetCurrentVirtualCamera(cam->openingCam.Get());
+  if (CameraController* cam = camController.Get()) cam->SetCurrentVirtualCamera(cam->openingCam.Get());
   engine::Log::Info("Complete Create <color={0}>Starge{1}</color>!!", engine::EnumName(currentMapColor), number);
 }

@@ -9,6 +9,7 @@
 
 class PlayerController;
 class CameraController;
+class Exit;
 class StageDataObject;
 
 /// Runs the stage loop: builds the stored stage, counts breaks against the clear
@@ -34,6 +35,8 @@ class GameManager {
   engine::Event<> mapCreatFinishEvent;
   /// The character; it registers itself when created, or Init finds it on "Player".
   engine::Ref<PlayerController> player;
+  /// Set by the exit on its first frame, or found by Init.
+  engine::Ref<Exit> exit;
 
   std::vector<Define::MapColor> nextColors;
   Define::MapColor currentMapColor = Define::MapColor::Default;
@@ -75,6 +78,7 @@ class GameManager {
   // The two ends of the stage start's zoom-out.
   void ZoomOutStarted();
   void ZoomOutCompleted();
+  void FinishMap(int number);
 
   int _stageClearCount = 0;
   bool _isStageStart = false;
