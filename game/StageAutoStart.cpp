@@ -23,8 +23,10 @@ void StageAutoStart::Update() {
   }
   if (_requested || game.objMaxCount == 0) return;
   _requested = true;
-  // The HUD's prompt goes as if it had been tapped, so it never covers the play.
-  if (auto* hud = Managers::UI().sceneUI() ? Managers::UI().sceneUI()->gameObject()->GetComponent<UI_GameScene>() : nullptr)
-    hud->SetEnableTouchToStartButton(false);
-  game.StageStart();
+  // With the HUD up, start as its tap does, so the prompt never covers the play.
+  UI_Scene* scene = Managers::UI().sceneUI();
+  if (auto* hud = scene ? scene->gameObject()->GetComponent<UI_GameScene>() : nullptr)
+    hud->OnClickTouchToStart();
+  else
+    game.ShowOpening();
 }
