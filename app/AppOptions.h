@@ -16,7 +16,9 @@ struct AppOptions {
   bool resetProgress = false;
   std::string screenshot;  // PNG of the last frame of a windowed run
   bool unpaced = false;    // windowed frames as fast as they can be drawn, for measuring
-  bool autostart = false;  // start every stage once it is built (tests, bots)
+  bool autostart = false;
+  bool autoplay = false;   // the bot plays through the pointer input
+  int stages = 0;          // with --autoplay: end after this many stage changes (0 = no limit)  // start every stage once it is built (tests, bots)
 };
 
 /// Builds the engine and the game from the options and runs the frame loop.

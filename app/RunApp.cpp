@@ -17,6 +17,7 @@
 #include "engine/Window.h"
 #include "framework/GamePreferences.h"
 #include "game/GameLibrary.h"
+#include "game/AutoPlayer.h"
 #include "game/StageAutoStart.h"
 
 namespace smashroom {
@@ -44,7 +45,15 @@ int RunApp(const AppOptions& opt) {
   if (opt.stage >= 0) prefs.SetInt("StageNum", opt.stage);
   engine::Engine eng(settings);
   std::unique_ptr<engine::InputSource> script;
-  if (!opt.inputScript.empty()) script = engine::ScriptedInput::FromFile(opt.inputScript);
+  AutoPlayer* bot = nullptr;
+  if (opt.autoplay) {
+    // Seeded like the game, so one --seed repeats a bot's run frame for frame.
+    auto player = std::make_unique<AutoPlayer>(AutoPlayer::Settings{eng.random().seed(), opt.stages, 90});
+    bot = player.get();
+    script = std::move(player);
+  } else if (!opt.inputScript.empty()) {
+    script = engine::ScriptedInput::FromFile(opt.inputScript);
+  }
   if (window) {
     window->AttachTo(eng);
     eng.System<engine::Renderer>().AddOverlayStat("bodies", [] {
@@ -82,7 +91,8 @@ int RunApp(const AppOptions& opt) {
       eng.System<engine::Renderer>().RequestScreenshot(opt.screenshot);
     eng.RunFrame();
     ++frames;
-    if (opt.headless && frameLimit == 0 && frames >= 60 * 60) break;  // a headless run never hangs forever
+    // A headless run never hangs forever, unless a bot counting stages ends it.
+    if (opt.headless && frameLimit == 0 && !(bot && opt.stages > 0) && frames >= 60 * 60) break;
   }
   std::string timing;
   if (window) {
@@ -95,6 +105,7 @@ int RunApp(const AppOptions& opt) {
   }
   engine::Log::Info("RUN: {} frames, {} objects, {:.2f} game seconds (seed {}){}", frames, eng.world().objectCount(),
                     eng.time().time, eng.random().seed(), timing);
+  if (bot && bot->failed()) return 1;
   return 0;
 }
 
