@@ -6,6 +6,7 @@
 #include "framework/Managers.h"
 #include "framework/Poolable.h"
 #include "framework/ResourceStorage.h"
+#include "framework/SceneTransition.h"
 #include "game/GameLibrary.h"
 
 namespace smashroom {
@@ -30,6 +31,10 @@ void RegisterFrameworkTypes(engine::Registry& r) {
   r.Component<Poolable>("Poolable");
   r.Component<GameScene>("GameScene").Field("objectMakeGray", &GameScene::objectMakeGray);
   r.Component<LoadingScene>("LoadingScene");
+  r.Component<SceneTransition>("SceneTransition")
+      .Field("anim", &SceneTransition::anim)
+      .Operation("EndOfFadeIn", &SceneTransition::EndOfFadeIn)
+      .Operation("EndOfFadeOut", &SceneTransition::EndOfFadeOut);
   r.Record<ResourceStorage>("ResourceStorage").Field("objs", &ResourceStorage::objs);
 }
 

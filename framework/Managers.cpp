@@ -6,6 +6,7 @@
 #include "framework/PoolManager.h"
 #include "game/GameManager.h"
 #include "framework/ResourceManager.h"
+#include "framework/SceneManagerEx.h"
 #include "framework/SoundManager.h"
 #include "ui/UIManager.h"
 
@@ -14,6 +15,7 @@ engine::Ref<Managers> Managers::_instance;
 Managers::Managers()
     : _pool(std::make_unique<PoolManager>()),
       _resource(std::make_unique<ResourceManager>()),
+      _scene(std::make_unique<SceneManagerEx>()),
       _sound(std::make_unique<SoundManager>()),
       _ui(std::make_unique<UIManager>()),
       _game(std::make_unique<GameManager>()) {}
@@ -51,7 +53,7 @@ void Managers::Init() {
 void Managers::Clear() {
   Managers& hub = *Instance();
   hub._sound->Clear();
-  // _scene->Clear() (the current scene script's Clear) joins here.
+  hub._scene->Clear();
   hub._ui->Clear();
   hub._pool->Clear();
   hub._resource->Clear();

@@ -7,6 +7,7 @@
 class GameManager;
 class PoolManager;
 class ResourceManager;
+class SceneManagerEx;
 class SoundManager;
 class UIManager;
 
@@ -22,7 +23,7 @@ class Managers : public engine::Component {
   static Managers* Instance();
   static PoolManager& Pool() { return *Instance()->_pool; }
   static ResourceManager& Resource() { return *Instance()->_resource; }
-  // Scene() joins here, returning the SceneManagerEx.
+  static SceneManagerEx& Scene() { return *Instance()->_scene; }
   static SoundManager& Sound() { return *Instance()->_sound; }
   static UIManager& UI() { return *Instance()->_ui; }
   static GameManager& Game() { return *Instance()->_game; }
@@ -38,7 +39,7 @@ class Managers : public engine::Component {
   // Declaration order is construction order: pool, resource, scene, sound, UI, game.
   std::unique_ptr<PoolManager> _pool;
   std::unique_ptr<ResourceManager> _resource;
-  // _scene (SceneManagerEx) joins here.
+  std::unique_ptr<SceneManagerEx> _scene;
   std::unique_ptr<SoundManager> _sound;
   std::unique_ptr<UIManager> _ui;
   std::unique_ptr<GameManager> _game;

@@ -1,6 +1,9 @@
 #include "game/GameManager.h"
 
+#include <charconv>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "engine/Assets.h"
 #include "engine/Camera.h"
@@ -11,7 +14,10 @@
 #include "framework/Managers.h"
 #include "framework/Poolable.h"
 #include "framework/ResourceManager.h"
+#include "framework/SceneManagerEx.h"
 #include "framework/Util.h"
+#include "game/OpeningSequence.h"
+#include "game/Exit.h"
 #include "ui/UIManager.h"
 #include "game/StageDataObject.h"
 #include "world/BrokenObject.h"
@@ -20,6 +26,7 @@
 #include "world/Wall.h"
 #include "player/CameraController.h"
 #include "player/PlayerController.h"
+#include "world/Enemy.h"
 
 namespace {
 uint64_t CurrentFrame() {
@@ -27,10 +34,18 @@ uint64_t CurrentFrame() {
   return e ? e->time().frameCount : 0;
 }
 
+constexpr const char* kOpeningPrefix = "OpeningSequence";
 constexpr const char* kStageNumKey = "StageNum";
 constexpr const char* kFakeStageNumKey = "FakeStageNum";
 // Single precision on purpose: 0.6f lies slightly above 0.6, so counts like 5 give 3.
 constexpr float kClearRatio = 0.6f;
+const engine::Vec3 kExitParking{999, 999, 999};
+
+// The stage change without an overlay: one frame later, as if the fade had ended.
+engine::Routine GoNextStageNextFrame() {
+  co_await engine::WaitNextFrame{};
+  Managers::Game().GoNextStage();
+}
 }  // namespace
 
 int GameManager::stageNum() const { return GamePreferences::Current().GetInt(kStageNumKey, 0); }
@@ -55,9 +70,10 @@ void GameManager::SetFakeStageNum(int value) {
 void GameManager::Init() {
   if (!player)
     if (engine::GameObject* go = engine::FindObject("Player")) player = go->GetComponent<PlayerController>();
-  // The exit registers itself here as it lands.
   if (!camController)
     if (engine::GameObject* rig = engine::FindObject("@Cameras")) camController = rig->GetComponent<CameraController>();
+  if (!exit)
+    if (engine::GameObject* go = engine::FindObject("Exit")) exit = go->GetComponent<Exit>();
 }
 
 void GameManager::GameStart() {
@@ -67,13 +83,44 @@ void GameManager::GameStart() {
   stageDatas = engine::Assets::Load<StageDataObject>("StageDatasObject");
   if (!stageDatas) {
     engine::Log::Error("********** Can't find stage datas **********");
+    Managers::Scene().FadeOut();  // nothing to play, but no black screen either
     return;
   }
   CreateMap(stageNum());
 }
 
 void GameManager::ShowOpening() {
-  // Plays the current stage's opening once openings exist; without one nothing happens.
+  if (!stageDatas || _openingPlayed) return;
+  _openingPlayed = true;
+  OpeningSequence* opening = currentOpeningSequence.Get();
+  if (!opening) {
+    // Nothing would ever call StageStart otherwise.
+    StageStart();
+    return;
+  }
+  engine::Log::Info("Opening {0} plays (frame {1})", opening->gameObject()->name(), CurrentFrame());
+  opening->OpeningPlay();
+}
+
+void GameManager::ShowPlayerBalloon() {
+  OpeningSequence* opening = currentOpeningSequence.Get();
+  if (!opening) return;
+  std::optional<int> number = BalloonNumber(opening->gameObject()->name());
+  if (!number) {
+    engine::Log::Warning("GameManager: the opening '{0}' names no balloon number after \"{1}\"; no balloon",
+                         opening->gameObject()->name(), kOpeningPrefix);
+    return;
+  }
+  if (PlayerController* p = player.Get()) p->ShowBalloon(*number);
+}
+
+std::optional<int> GameManager::BalloonNumber(std::string_view openingName) {
+  if (!openingName.starts_with(kOpeningPrefix)) return std::nullopt;
+  std::string_view digits = openingName.substr(std::string_view(kOpeningPrefix).size());
+  int value = 0;
+  auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  if (error != std::errc() || end == digits.data()) return std::nullopt;
+  return value;
 }
 
 void GameManager::StageStart() {
@@ -116,21 +163,36 @@ void GameManager::StageClear() {
   // Both numbers in one commit: an interrupted write keeps the pair consistent.
   GamePreferences::Current().SetInts({{kStageNumKey, stageNum() + 1}, {kFakeStageNumKey, display + 1}});
   _fakeStageNum = display + 1;
-  // The exit's ground search starts here once the exit lands.
+  PlayerController* character = player.Get();
+  Exit* way = exit.Get();
+  if (!way || !character) {
+    engine::Log::Error("StageClear: no Exit or no Player in the scene; the stage cannot be left");
+    return;
+  }
+  way->ShowExit(character->transform()->position());
 }
 
 void GameManager::SetEnding() {
   if (PlayerController* p = player.Get()) p->SetPlayerFreeze(true);
-  // Requests the covering fade once the scene manager lands; the fade's end calls GoNextStage.
+  SceneManagerEx& scenes = Managers::Scene();
+  if (scenes.CanFadeIn()) {
+    scenes.FadeIn();  // its end calls GoNextStage
+    return;
+  }
+  // GoNextStage's own FadeIn request cannot end in a second rebuild: only this one waits.
+  engine::Log::Warning("SetEnding: the transition overlay cannot play \"FadeIn\" to its end; the next stage is built without a fade");
+  Managers::Instance()->StartRoutine(GoNextStageNextFrame());
 }
 
 void GameManager::GoNextStage() {
+  Managers::Scene().FadeIn();
   stageClearEvent.Raise();
   _isStageStart = false;
   if (PlayerController* p = player.Get()) p->SetPlayerFreeze(true);
   RestoreBreakables();
   Managers::Resource().DestroyPooledChildren(hittedObjParent.Get());
   Managers::Resource().DestroyPooledChildren(roomParent.Get());
+  ReturnOpening();
   ojbBrokenCount = 0;
   _stageClearCount = 0;
   if (stageDestroyEvent.HasSubscribers()) {
@@ -197,13 +259,44 @@ void GameManager::PlaceEnemy(const EnemyData& data) {
   go->transform()->SetPosition(data.pos);
   go->transform()->SetEulerAngles(data.ang);
   go->transform()->SetLocalScale(data.sca);
-  // The enemy's starting animation and Init are set here once enemies land.
+  Enemy* enemy = go->GetComponent<Enemy>();
+  if (!enemy) {
+    engine::Log::Warning("Stage enemy '{0}': the template has no Enemy component; it stands still", data.name);
+    return;
+  }
+  // A record without an animation name keeps the enemy's own start state.
+  if (!data.animName.empty()) enemy->startAnim = data.animName;
+  enemy->Init();
+}
+
+void GameManager::ReturnOpening() {
+  if (OpeningSequence* opening = currentOpeningSequence.Get()) {
+    opening->SetOriginal();
+    Managers::Resource().Destroy(opening->gameObject());
+  }
+  currentOpeningSequence.Reset();
+}
+
+void GameManager::PlaceOpening(const engine::Vec3& playerPos) {
+  // A build without the teardown before it (a rebuild of the same stage) replaces the opening.
+  ReturnOpening();
+  const std::string name = std::string(kOpeningPrefix) + "1";  // every stage opens with the same scene
+  engine::GameObject* go = Managers::Resource().Instantiate(name, hittedObjParent ? hittedObjParent->transform() : nullptr);
+  if (!go) return;
+  go->transform()->SetPosition({playerPos.x, 0, playerPos.z});
+  go->transform()->SetParent(nullptr, true);
+  currentOpeningSequence = go->GetComponent<OpeningSequence>();
+  if (!currentOpeningSequence) {
+    engine::Log::Warning("Opening '{0}': the template has no OpeningSequence component; the stage opens without it", name);
+    Managers::Resource().Destroy(go);
+  }
 }
 
 void GameManager::CreateMap(int _stageNum) {
   StageDataObject* data = stageDatas.Get();
   if (!data) return;
   _stageStartRequested = false;
+  _openingPlayed = false;
   if (_stageNum != -1) SetStageNum(_stageNum);
   if (data->GetLastStgaeNum() < stageNum()) SetStageNum(0);
 
@@ -212,28 +305,41 @@ void GameManager::CreateMap(int _stageNum) {
   CameraController* cam = camController.Get();
   if (cam) cam->SetBGColor(currentMapColor);
 
-  const int number = stageNum();
-  StageData* stage = data->GetStage(number);
+  int number = stageNum();
+  StageData* stage = number >= 0 ? data->GetStage(number) : nullptr;
   if (!stage) {
-    engine::Log::Error("No stage record carries the stage number {0}; nothing is built", number);
-    return;
+    // The stored number stays: a later table may carry it, and a clear moves it on anyway.
+    engine::Log::Error("No stage record carries the stage number {0}; building stage 0", number);
+    number = 0;
+    stage = data->GetStage(number);
   }
-  if (stage->objects.empty()) return;
-
-  for (const ObjectData& o : stage->objects) PlaceObject(o);
-  for (const EnemyData& e : stage->enemies) PlaceEnemy(e);
-  objMaxCount = stage->maxCount;
-  if (PlayerController* p = player.Get()) p->InitPlayer(stage->playerPos);
-  // The exit is parked and the opening added here as they land.
+  objMaxCount = 0;
+  if (stage) {
+    for (const ObjectData& o : stage->objects) PlaceObject(o);
+    for (const EnemyData& e : stage->enemies) PlaceEnemy(e);
+    objMaxCount = stage->maxCount;
+    if (PlayerController* p = player.Get()) p->InitPlayer(stage->playerPos);
+  }
+  if (Exit* way = exit.Get()) way->transform()->SetPosition(kExitParking);
+  if (stage) PlaceOpening(stage->playerPos);
+  OpeningSequence* opening = currentOpeningSequence.Get();
+  objMaxCount += opening ? opening->targetCount : 0;
   _stageClearCount = static_cast<int>(static_cast<float>(objMaxCount) * kClearRatio);
   // One countable object would give 0, and a stage that can never be cleared.
   if (objMaxCount > 0 && _stageClearCount < 1) _stageClearCount = 1;
+  FinishMap(number);
+}
 
+// Runs for every build, even one that placed nothing: a build never leaves the screen covered.
+void GameManager::FinishMap(int number) {
+  if (OpeningSequence* opening = currentOpeningSequence.Get()) mapCreatFinishEvent.Add(opening, &OpeningSequence::Init);
+  SceneManagerEx* scenes = &Managers::Scene();
+  mapCreatFinishEvent.Add(scenes, &SceneManagerEx::FadeOut);
   if (mapCreatFinishEvent.HasSubscribers()) {
     mapCreatFinishEvent.Raise();
     mapCreatFinishEvent.Clear();
   }
   Managers::UI().InitForGameStart();
-  if (cam) cam->SetCurrentVirtualCamera(cam->openingCam.Get());
+  if (CameraController* cam = camController.Get()) cam->SetCurrentVirtualCamera(cam->openingCam.Get());
   engine::Log::Info("Complete Create <color={0}>Starge{1}</color>!!", engine::EnumName(currentMapColor), number);
 }

@@ -21,5 +21,5 @@ void StageAutoStart::Update() {
   }
   if (_requested || game.objMaxCount == 0) return;
   _requested = true;
-  game.StageStart();
+  game.ShowOpening();
 }

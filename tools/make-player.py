@@ -80,8 +80,8 @@ SKIN_ANGRY = "#FF7A66"
 SKIN = MATERIALS["Mat_Player"]["color"]
 
 face = [
-    mesh("EyeL", "Sphere", "Mat_PlayerEye", [-0.17, 0.04, 0.43], [0.11, 0.16, 0.08], shadows=False),
-    mesh("EyeR", "Sphere", "Mat_PlayerEye", [0.17, 0.04, 0.43], [0.11, 0.16, 0.08], shadows=False),
+    mesh("EyeL", "Sphere", "Mat_PlayerEye", [-0.17, 0.04, 0.43], [0.13, 0.19, 0.08], shadows=False),
+    mesh("EyeR", "Sphere", "Mat_PlayerEye", [0.17, 0.04, 0.43], [0.13, 0.19, 0.08], shadows=False),
     mesh("BrowL", "RoundedBox", "Mat_PlayerHair", [-0.17, 0.23, 0.44], [0.2, 0.05, 0.05], [0, 0, -18], shadows=False),
     mesh("BrowR", "RoundedBox", "Mat_PlayerHair", [0.17, 0.23, 0.44], [0.2, 0.05, 0.05], [0, 0, 18], shadows=False),
     mesh("CheekL", "Sphere", "Mat_PlayerCheek", [-0.3, -0.1, 0.38], [0.14, 0.08, 0.05], shadows=False),
@@ -156,7 +156,7 @@ def text(s, size, color="#23233A"):
 
 
 balloon = {
-    "name": "Balloon", "position": [0, 2.2, 0], "rotation": [48, 180, 0], "scale": [0.005, 0.005, 0.005],
+    "name": "Balloon", "position": [0, 2.5, 0], "rotation": [48, 180, 0], "scale": [0.005, 0.005, 0.005],
     "components": [
         {"type": "Canvas", "fields": {"renderMode": "WorldSpace", "sortingOrder": 2}},
         rect(size=(520, 170), anchor_min=(0.5, 0.5), anchor_max=(0.5, 0.5)),
@@ -168,8 +168,8 @@ balloon = {
         "components": [rect()],
         "children": [
             {"name": "Shadow", "components": [rect(pos=(0, -8)), image("#00000033", 70)]},
-            {"name": "TailDot", "components": [rect((0.5, 0), (0.5, 0), (44, 44), (0, -44)), image("#FFFFFF", 22)]},
-            {"name": "TailDotSmall", "components": [rect((0.5, 0), (0.5, 0), (22, 22), (-4, -86)), image("#FFFFFF", 11)]},
+            {"name": "TailDot", "components": [rect((0.5, 0), (0.5, 0), (34, 34), (-26, -26)), image("#FFFFFF", 17)]},
+            {"name": "TailDotSmall", "components": [rect((0.5, 0), (0.5, 0), (18, 18), (-44, -56)), image("#FFFFFF", 9)]},
             {"name": "Bubble", "components": [rect(), image("#FFFFFF", 70)]},
         ] + [
             {"name": "Line%d" % (i + 1), "active": False, "components": [rect(size=(-40, 0)), text(s, 50)]}
@@ -216,9 +216,9 @@ def face_upset(length, pulse):
 
 
 def blink(at, length):
-    return track("Model/Head/EyeL", "localScale", [[0, 0.11, 0.16, 0.08], [at, 0.11, 0.16, 0.08],
-                                                  [at + 0.06, 0.11, 0.02, 0.08], [at + 0.12, 0.11, 0.16, 0.08],
-                                                  [length, 0.11, 0.16, 0.08]])
+    return track("Model/Head/EyeL", "localScale", [[0, 0.13, 0.19, 0.08], [at, 0.13, 0.19, 0.08],
+                                                  [at + 0.06, 0.13, 0.02, 0.08], [at + 0.12, 0.13, 0.19, 0.08],
+                                                  [length, 0.13, 0.19, 0.08]])
 
 
 def blink_r(at, length):
@@ -298,14 +298,19 @@ player_controller = {
 }
 
 # The hand's default state swings the bat back and forth in front of the character, so
-# walking into things smashes them; eased ends make the swing snap through the middle.
-SWING = 0.56
+# walking into things smashes them. Each end of the swing goes past the character's sides,
+# so the bat leaves whatever stands in front and comes back into it: one hit a pass, also
+# while the character leans on it. Eased ends make the swing snap through the middle.
+SWING = 0.6
 h = SWING / 2
+REACH = 105
 hand_clips = {
     "Hand_Attack": {"length": SWING, "loop": True, "tracks": [
-        track("", "localRotation", [[0, 12, 78, 0], [0.05, 12, 70, 0], [h - 0.05, 18, -70, 0], [h, 18, -78, 0],
-                                    [h + 0.05, 18, -70, 0], [SWING - 0.05, 12, 70, 0], [SWING, 12, 78, 0]]),
-        track("", "localPosition", [[0, 0.3, 0.66, 0.12], [h, 0.2, 0.62, 0.22], [SWING, 0.3, 0.66, 0.12]]),
+        track("", "localRotation", [[0, 12, REACH, 0], [0.06, 12, REACH - 12, 0], [h - 0.06, 18, 12 - REACH, 0],
+                                    [h, 18, -REACH, 0], [h + 0.06, 18, 12 - REACH, 0], [SWING - 0.06, 12, REACH - 12, 0],
+                                    [SWING, 12, REACH, 0]]),
+        track("", "localPosition", [[0, 0.3, 0.66, 0.04], [h / 2, 0.26, 0.64, 0.22], [h, 0.2, 0.62, 0.04],
+                                    [h + h / 2, 0.26, 0.64, 0.22], [SWING, 0.3, 0.66, 0.04]]),
     ]},
     "Hand_Idle": {"length": 1.2, "loop": True, "tracks": [
         track("", "localRotation", [[0, -35, 25, 0], [0.6, -30, 25, 0], [1.2, -35, 25, 0]]),
@@ -376,6 +381,7 @@ faint = {
     "name": "Faint_Effet",
     "components": [
         {"type": "Poolable"},
+        {"type": "ParticleController"},
         {"type": "ParticleSystem", "fields": {
             "duration": 0.5, "looping": True, "playOnAwake": False,
             "startLifetime": [0.3, 0.5], "startSpeed": [0.4, 1.1], "startSize": [0.08, 0.16],

@@ -10,6 +10,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiTweens.h"
 #include "framework/Managers.h"
+#include "framework/SceneManagerEx.h"
 #include "game/GameManager.h"
 #include "ui/Extension.h"
 #include "ui/UIManager.h"
@@ -152,5 +153,5 @@ void UI_GameScene::ShowSettingPopup() {
 }
 
 void UI_GameScene::MoveScene() {
-  // Managers::Scene().LoadScene(Define::Scene::Game) joins here, with the scene manager.
+  Managers::Scene().LoadScene(Define::Scene::Game);
 }

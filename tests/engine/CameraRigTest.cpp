@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "AnimTestSupport.h"
 #include "engine/Camera.h"
 #include "engine/CameraBrain.h"
@@ -107,6 +109,36 @@ TEST_F(CameraRigTest, ShotFollowsItsTargetAtAWorldOffsetAndLooksAtItsLookAtTarge
   EXPECT_NEAR(glm::distance(CameraPosition(), Vec3(4, 6, -4)), 0, 1e-4);
   Vec3 toHero = glm::normalize(Vec3(4, 0, 4) - CameraPosition());
   EXPECT_NEAR(glm::dot(camera->transform()->forward(), toHero), 1, 1e-4);
+}
+
+TEST_F(CameraRigTest, BrainRaisesTheLiveCameraChangeToCodeAndDataListenersInsideTheErrorBoundary) {
+  std::vector<std::string> heard;
+  auto name = [](VirtualCamera* v) { return v ? v->gameObject()->name() : std::string("none"); };
+  brain->onCameraActivated.Add(&heard, [&](VirtualCamera* in, VirtualCamera* out) {
+    heard.push_back(name(in) + "<-" + name(out));
+    if (name(in) == "B") throw std::runtime_error("listener failed");
+  });
+  GameObject* rig = eng.world().CreateObject("Rig");
+  auto* probe = rig->AddComponent<animtest::EventProbe>();
+  brain->cameraActivated = {PersistentCall{rig, "Boom"}, PersistentCall{rig, "A"}};
+
+  VirtualCamera* a = MakeShot("A", {0, 0, 0}, 10);
+  Frames(1);
+  EXPECT_EQ(heard, (std::vector<std::string>{"A<-none"})) << "the first cut counts";
+  EXPECT_EQ(CameraPosition(), Vec3(0, 0, 0)) << "raised after the new view is written";
+  Frames(3);
+  EXPECT_EQ(heard.size(), 1u) << "nothing while the same camera stays live";
+  VirtualCamera* b = MakeShot("B", {10, 0, 0}, 20);
+  Frames(1);
+  b->SetEnabled(false);
+  a->SetEnabled(false);
+  Frames(2);
+  a->SetEnabled(true);
+  Frames(1);
+  EXPECT_EQ(heard, (std::vector<std::string>{"A<-none", "B<-A", "A<-none"})) << "after a time without a live camera";
+  EXPECT_EQ(probe->calls, (std::vector<std::string>{"A", "A", "A"})) << "data listeners run each time";
+  EXPECT_EQ(log.Count("Error in Rig (EventProbe.Boom)"), 3);
+  EXPECT_EQ(log.Count("listener failed"), 1);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "player/PlayerBalloon.h"
 #include "player/PlayerController.h"
 #include "player/WorldStressSlider.h"
+#include "world/BrokenObject.h"
 
 namespace {
 
@@ -76,6 +77,35 @@ TEST_F(ShippedPlayerTest, ADragWalksTheCharacterWithItsBatOutAndTheBarBeside) {
   EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
   EXPECT_EQ(log.Count("ANIM: "), 0);
   EXPECT_EQ(log.Count("DATA: "), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Walking into the table with the bat swinging smashes it, as a player would: every hit the
+// bat lands counts against the table's hit points and the break against the stage.
+TEST_F(ShippedPlayerTest, WalkingIntoTheTableWithTheBatSwingingBreaksIt) {
+  ASSERT_TRUE(engine::LoadScene("Game"));
+  eng.RunFrames(62);
+  GameManager& game = Managers::Game();
+  game.StageStart();
+  for (int i = 0; i < 600 && !game.isStageStart(); ++i) eng.RunFrames(1);
+  ASSERT_TRUE(game.isStageStart());
+  BrokenObject* table = nullptr;
+  for (BrokenObject* b : eng.world().FindObjectsOfType<BrokenObject>())
+    if (b->gameObject()->name() == "Table") table = b;
+  ASSERT_NE(table, nullptr);
+  ASSERT_FALSE(table->isBroken);
+
+  uint64_t now = eng.time().frameCount;
+  At(now + 1, engine::InputEvent::Type::PointerDown, 270, 300);
+  At(now + 2, engine::InputEvent::Type::PointerMove, 270, 360);  // straight at the table, 2 m/s
+  for (int i = 0; i < 600 && !table->isBroken; ++i) eng.RunFrames(1);
+  EXPECT_TRUE(table->isBroken);
+  EXPECT_GE(game.ojbBrokenCount, 1);
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
+  EXPECT_EQ(log.Count("Stage0 in play"), 1);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "engine/Math.h"
 #include "engine/Object.h"
+#include "engine/OperationArgs.h"
 
 namespace engine {
 
@@ -29,10 +30,11 @@ struct AnimationTrack {
 };
 
 /// A named operation called on the components of the animated object when playback
-/// crosses `time`.
+/// crosses `time`, with up to two arguments (object paths start at the animated object).
 struct ClipEvent {
   float time = 0;
   std::string function;
+  std::vector<OperationArg> arguments = {};
 };
 
 /// A key-framed clip: tracks, a length, a loop flag and events sorted by time.
@@ -55,7 +57,7 @@ class AnimationClip : public Object {
   /// Keys are sorted by time; the length grows to cover the last key when it was shorter.
   void AddTrack(AnimationTrack track);
   /// Events are kept sorted by time (stable for equal times).
-  void AddEvent(float time, std::string function);
+  void AddEvent(float time, std::string function, std::vector<OperationArg> arguments = {});
 
   /// Reads a clip from its JSON text (the format of data/anim/<Name>.json). Bad parts are
   /// logged against `source` and left out; malformed text gives null.

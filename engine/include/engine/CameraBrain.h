@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/Event.h"
+#include "engine/Operations.h"
 #include "engine/Ref.h"
 #include "engine/VirtualCamera.h"
 
@@ -30,6 +32,14 @@ class CameraBrain : public Component {
   float blendTime = 2;  // seconds
   /// The first rule matching a change overrides the default blend.
   std::vector<CameraBlendRule> customBlends;
+  /// Raised in the camera step when the camera shown becomes another live camera, the
+  /// first cut included, after the brain has written the new view: (incoming, outgoing).
+  /// The outgoing one is null at the first cut, after a time with no live camera, or
+  /// when it was destroyed. Each listener runs inside the error boundary.
+  Event<VirtualCamera*, VirtualCamera*> onCameraActivated;
+  /// The same moment for listeners given in data (data field "cameraActivated"); they
+  /// run before the code-added ones.
+  std::vector<PersistentCall> cameraActivated;
 
   /// The camera shown (or blended into); null when no camera is live.
   VirtualCamera* activeCamera() const { return active_.Get(); }
@@ -48,6 +58,7 @@ class CameraBrain : public Component {
  private:
   VirtualCamera* PickLive() const;
   void BeginBlend(VirtualCamera* from, VirtualCamera* to);
+  void RaiseActivated(VirtualCamera* incoming, VirtualCamera* outgoing);
 
   Ref<VirtualCamera> active_;
   Ref<VirtualCamera> from_;  // the camera being left, while it is live

@@ -30,6 +30,7 @@
 #include "engine/GameObject.h"
 #include "engine/Math.h"
 #include "engine/Object.h"
+#include "engine/OperationArgs.h"
 #include "engine/Ref.h"
 
 namespace engine {
@@ -336,7 +337,10 @@ class TypeInfo {
   };
   struct OperationEntry {
     std::string name;
-    std::function<void(void* owner)> call;
+    std::size_t arity = 0;
+    /// Converts the arguments (object paths start at `base`) and, with `run`, calls it;
+    /// "" when the arguments fit, else what is wrong (and nothing was called).
+    std::function<std::string(void* owner, std::span<const OperationArg> args, GameObject* base, bool run)> call;
   };
 
   explicit TypeInfo(std::type_index type) : type_(type) {}
@@ -368,8 +372,14 @@ class TypeInfo {
   /// True when any field may hold references to scene objects or components.
   bool HoldsSceneRefs() const;
 
-  /// Runs the operation on `owner`; false when this type (and its bases) have none of that name.
-  bool Invoke(void* owner, std::string_view operation) const;
+  /// Runs the operation on `owner` with arguments given in data (object paths start at
+  /// `base`). Nothing when this type and its bases have no operation of that name; ""
+  /// when it ran; else what is wrong with the arguments (then it did not run).
+  std::optional<std::string> Invoke(void* owner, std::string_view operation, std::span<const OperationArg> args = {},
+                                    GameObject* base = nullptr) const;
+  /// The same answer without running it.
+  std::optional<std::string> CheckArguments(std::string_view operation, std::span<const OperationArg> args,
+                                            GameObject* base) const;
   bool HasOperation(std::string_view operation) const;
   const std::vector<OperationEntry>& ownOperations() const { return operations_; }
 
@@ -404,6 +414,8 @@ class TypeInfo {
   friend class TypeBuilder;
 
   void Reset(TypeCategory category, std::string name);
+  std::optional<std::string> Call(void* owner, std::string_view operation, std::span<const OperationArg> args,
+                                  GameObject* base, bool run) const;
 
   std::type_index type_;
   std::string name_;
@@ -449,10 +461,16 @@ class TypeBuilder {
     return *this;
   }
   /// A named operation that clip events, animator events and data-given listeners call
-  /// (`&T::Attack`, or any callable taking T&).
+  /// (`&T::Attack`, or any callable taking T&). It may take up to two parameters that data
+  /// fills: std::string (or string_view), bool, a number type, a registered enum (by value
+  /// name), GameObject*, a component or asset pointer, or Ref<T> of those.
   template <class F>
   TypeBuilder& Operation(std::string name, F fn) {
-    AddOperation(std::move(name), [fn = std::move(fn)](void* o) { std::invoke(fn, *static_cast<T*>(o)); });
+    using Params = typename detail::OperationParams<F>::type;
+    AddOperation(std::move(name), Params::size,
+                 [fn = std::move(fn)](void* o, std::span<const OperationArg> args, GameObject* base, bool run) {
+                   return detail::RunOperation<T>(fn, o, args, base, run, Params{});
+                 });
     return *this;
   }
   /// Inherits the fields and operations of a registered base type B (listed first).
@@ -465,7 +483,7 @@ class TypeBuilder {
 
  private:
   void Add(std::unique_ptr<FieldInfo> field);
-  void AddOperation(std::string name, std::function<void(void*)> call);
+  void AddOperation(std::string name, std::size_t arity, decltype(TypeInfo::OperationEntry::call) call);
   Registry* registry_;
   TypeInfo* info_;
 };
@@ -622,8 +640,8 @@ void TypeBuilder<T>::Add(std::unique_ptr<FieldInfo> field) {
 }
 
 template <class T>
-void TypeBuilder<T>::AddOperation(std::string name, std::function<void(void*)> call) {
-  info_->operations_.push_back({std::move(name), std::move(call)});
+void TypeBuilder<T>::AddOperation(std::string name, std::size_t arity, decltype(TypeInfo::OperationEntry::call) call) {
+  info_->operations_.push_back({std::move(name), arity, std::move(call)});
 }
 
 /// Registers the engine's own component, record and enum types. Idempotent; the asset

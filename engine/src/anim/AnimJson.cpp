@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "anim/ClipEventDispatch.h"
+
 namespace engine::animjson {
 
 std::optional<Json> Parse(std::string_view text, const std::string& source) {
@@ -174,9 +176,11 @@ void ReadClip(const Json& j, AnimationClip& clip, const std::string& source) {
           Bad(source, at + "function", "missing");
           continue;
         }
+        std::vector<OperationArg> arguments;
+        if (!ReadClipEventArguments(e, source, at, arguments)) continue;
         float time = e["time"].get<float>();
         latest = std::max(latest, time);
-        clip.AddEvent(time, std::move(function));
+        clip.AddEvent(time, std::move(function), std::move(arguments));
       }
     }
   }

@@ -69,7 +69,8 @@ void RegisterAnimTypes(Registry& r) {
   r.Component<CameraBrain>("CameraBrain")
       .Field("blendStyle", &CameraBrain::blendStyle)
       .Field("blendTime", &CameraBrain::blendTime)
-      .Field("customBlends", &CameraBrain::customBlends);
+      .Field("customBlends", &CameraBrain::customBlends)
+      .Field("cameraActivated", &CameraBrain::cameraActivated);
 }
 
 }  // namespace engine

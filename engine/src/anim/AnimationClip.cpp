@@ -14,8 +14,8 @@ void AnimationClip::AddTrack(AnimationTrack track) {
   tracks_.push_back(std::move(track));
 }
 
-void AnimationClip::AddEvent(float time, std::string function) {
-  ClipEvent e{time, std::move(function)};
+void AnimationClip::AddEvent(float time, std::string function, std::vector<OperationArg> arguments) {
+  ClipEvent e{time, std::move(function), std::move(arguments)};
   auto at = std::upper_bound(events_.begin(), events_.end(), e.time,
                              [](float t, const ClipEvent& other) { return t < other.time; });
   events_.insert(at, std::move(e));

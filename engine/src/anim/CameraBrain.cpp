@@ -1,5 +1,7 @@
 #include "engine/CameraBrain.h"
 
+#include <fmt/core.h>
+
 #include <algorithm>
 
 #include "anim/CameraRigSystem.h"
@@ -90,7 +92,10 @@ void CameraBrain::UpdateBrain(float dt) {
     blending_ = false;
     return;
   }
-  if (active_.Get() != live) {
+  Ref<VirtualCamera> outgoing;
+  bool changed = active_.Get() != live;
+  if (changed) {
+    outgoing = active_;
     BeginBlend(active_.Get(), live);
     active_ = live;
   }
@@ -110,6 +115,18 @@ void CameraBrain::UpdateBrain(float dt) {
   hasOutput_ = true;
   transform()->SetPositionAndRotation(out.position, out.rotation);
   if (auto* camera = gameObject()->GetComponent<Camera>()) camera->fieldOfView = out.fieldOfView;
+  if (changed) RaiseActivated(live, outgoing.Get());
+}
+
+void CameraBrain::RaiseActivated(VirtualCamera* incoming, VirtualCamera* outgoing) {
+  // Listeners may disable the brain or destroy either camera; handles keep that safe.
+  Ref<VirtualCamera> in(incoming), out(outgoing);
+  Ref<CameraBrain> self(this);
+  if (!cameraActivated.empty()) {
+    std::string source = fmt::format("ANIM: {} (CameraBrain) cameraActivated", gameObject()->name());
+    InvokePersistentCalls(cameraActivated, source);
+  }
+  if (self) onCameraActivated.Raise(in.Get(), out.Get());
 }
 
 void CameraBrain::OnEnable() {

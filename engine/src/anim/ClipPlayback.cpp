@@ -236,7 +236,7 @@ void ClipPlayback::FireEvents(Component& owner, const AnimationClip& clip) {
   for (int index : crossed) {
     // Stop when a handler removed the player, deactivated it or started something else.
     if (!self || !keep || !owner.isActiveAndEnabled() || generation_ != generation) break;
-    InvokeClipEvent(owner, clip, clip.events()[index].function, reportedEvents_);
+    InvokeClipEvent(owner, clip, clip.events()[index], reportedEvents_);
   }
   if (self) {
     crossed.clear();

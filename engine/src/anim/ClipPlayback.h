@@ -61,7 +61,7 @@ class ClipPlayback {
   std::vector<Vec4> fadeFrom_;
   std::vector<char> fadeFromValid_;
   std::vector<int> crossed_;  // event indices of one step, reused
-  std::vector<std::string> reportedEvents_;  // event names no component had
+  std::vector<std::string> reportedEvents_;  // event problems already reported
   double time_ = 0;
   static constexpr double kTimeEpsilon = 1e-6;
   double fadeDuration_ = 0;

@@ -10,6 +10,8 @@ class Registry;
 
 /// Core components: MeshFilter, Camera, and the enums they use.
 void RegisterCoreTypes(Registry& r);
+/// Data-given listeners and operation arguments (PersistentCall, OperationArg).
+void RegisterOperationTypes(Registry& r);
 /// Animator, Animation (clip animation), ParticleSystem, VirtualCamera, CameraBrain and their enums and records.
 void RegisterAnimTypes(Registry& r);
 /// AudioSource and AudioListener.

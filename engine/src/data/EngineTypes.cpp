@@ -28,6 +28,7 @@ void RegisterEngineTypes() {
   static const bool kDone = [] {
     Registry& r = Registry::Instance();
     RegisterCoreTypes(r);
+    RegisterOperationTypes(r);
     RegisterAnimTypes(r);
     RegisterAudioTypes(r);
     RegisterRenderTypes(r);

@@ -60,13 +60,22 @@ bool TypeInfo::HoldsSceneRefs() const {
   return holds;
 }
 
-bool TypeInfo::Invoke(void* owner, std::string_view operation) const {
+std::optional<std::string> TypeInfo::Call(void* owner, std::string_view operation, std::span<const OperationArg> args,
+                                          GameObject* base, bool run) const {
   for (auto& op : operations_)
-    if (op.name == operation) {
-      op.call(owner);
-      return true;
-    }
-  return base_ && base_->Invoke(ToBase(owner), operation);
+    if (op.name == operation) return op.call(owner, args, base, run);
+  if (!base_) return std::nullopt;
+  return base_->Call(owner ? ToBase(owner) : nullptr, operation, args, base, run);
+}
+
+std::optional<std::string> TypeInfo::Invoke(void* owner, std::string_view operation, std::span<const OperationArg> args,
+                                            GameObject* base) const {
+  return Call(owner, operation, args, base, true);
+}
+
+std::optional<std::string> TypeInfo::CheckArguments(std::string_view operation, std::span<const OperationArg> args,
+                                                    GameObject* base) const {
+  return Call(nullptr, operation, args, base, false);
 }
 
 bool TypeInfo::HasOperation(std::string_view operation) const {

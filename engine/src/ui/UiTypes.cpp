@@ -78,9 +78,6 @@ void RegisterUiTypes(Registry& r) {
       .Field("effectColor", &Text::effectColor)
       .Field("effectDistance", &Text::effectDistance);
 
-  r.Record<PersistentCall>("PersistentCall")
-      .Field("target", &PersistentCall::target)
-      .Field("operation", &PersistentCall::operation);
   r.Enum<ButtonTransition>("ButtonTransition",
                            {{"None", ButtonTransition::None}, {"ColorTint", ButtonTransition::ColorTint}});
   r.Record<ColorBlock>("ColorBlock")

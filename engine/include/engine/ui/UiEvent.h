@@ -5,26 +5,19 @@
 #include <vector>
 
 #include "engine/Event.h"
+#include "engine/Operations.h"
 #include "engine/Ref.h"
 
 namespace engine {
 
-class GameObject;
-
-/// A listener given in data: a named operation called on every component of the target
-/// object whose type registered it (see InvokeOperation).
-struct PersistentCall {
-  Ref<GameObject> target;
-  std::string operation;
-};
-
 namespace detail {
-/// Runs one data-given listener; `source` names the UI element when the target is gone.
-void InvokePersistentCall(const PersistentCall& call, const Object* source, const char* eventName);
+/// Runs data-given listeners; `source` (the UI element) and `eventName` name them in log lines.
+void InvokePersistentCalls(const std::vector<PersistentCall>& calls, const Object* source, const char* eventName);
 }  // namespace detail
 
 /// The listeners of a UI element's event: those given in data run first, in their order
-/// (named operations take no arguments), then those added by code, in theirs.
+/// (named operations with the arguments the data gives, see Operations.h), then those
+/// added by code, in theirs.
 /// RemoveAllListeners removes only the code-added ones; the data's stay.
 template <class... Args>
 class UiEvent {
@@ -63,9 +56,7 @@ class UiEvent {
 
   /// `source` is the element raising it (named in error lines).
   void Invoke(const Object* source, const char* eventName, Args... args) {
-    // A listener may change the list; run over a copy of the data-given part.
-    auto calls = persistent_;
-    for (const PersistentCall& call : calls) detail::InvokePersistentCall(call, source, eventName);
+    if (!persistent_.empty()) detail::InvokePersistentCalls(persistent_, source, eventName);
     listeners_.Raise(args...);
   }
 
