@@ -14,9 +14,13 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "framework/Managers.h"
+#include "game/Exit.h"
 #include "game/GameManager.h"
 #include "player/PlayerController.h"
+#include "world/AutoDoor.h"
 #include "world/BrokenObject.h"
+#include "world/Enemy.h"
+#include "world/Trap.h"
 
 namespace {
 
@@ -28,14 +32,25 @@ constexpr uint64_t kTapInterval = 20;       // frames between two taps on touch-
 constexpr float kFingerRadius = 18.0f;      // the ring drawn in a window, pixels
 constexpr float kWeaponReach = 0.9f;        // from this far the swing meets what stands ahead
 
+constexpr float kExitReach = 0.4f;          // the exit takes the character near its centre
+
 bool Countable(engine::GameObject* go) {
   if (!go || !go->activeInHierarchy()) return false;
   if (BrokenObject* b = go->GetComponent<BrokenObject>()) return !b->isBroken;
+  if (Enemy* e = go->GetComponent<Enemy>()) return !e->die;
+  return false;
+}
+
+template <class T>
+bool InParents(engine::GameObject* go) {
+  for (engine::GameObject* o = go; o; o = o->parent())
+    if (o->GetComponent<T>()) return true;
   return false;
 }
 
 int HpOf(engine::GameObject* go) {
   if (BrokenObject* b = go ? go->GetComponent<BrokenObject>() : nullptr) return b->currentHp;
+  if (Enemy* e = go ? go->GetComponent<Enemy>() : nullptr) return e->die ? 0 : 1;
   return -1;
 }
 
@@ -137,8 +152,11 @@ void AutoPlayer::TapTouchToStart(uint64_t frame, std::vector<engine::InputEvent>
 }
 
 engine::GameObject* AutoPlayer::OpenExit() const {
-  // The exit joins here once it can tell that it is open.
-  return nullptr;
+  // Parked far away during a stage, and ignoring the character until its drop has ended.
+  Exit* exit = Managers::Game().exit.Get();
+  if (!exit || exit->isExit || !exit->gameObject()->activeInHierarchy()) return nullptr;
+  if (exit->transform()->position().y > 100) return nullptr;
+  return exit->gameObject();
 }
 
 engine::GameObject* AutoPlayer::ChooseTarget(const engine::Vec3& playerPos, double time) {
@@ -146,18 +164,19 @@ engine::GameObject* AutoPlayer::ChooseTarget(const engine::Vec3& playerPos, doub
   engine::GameObject* best = nullptr;
   float bestDistance = 0;
   engine::World& world = engine::CurrentWorld();
-  for (BrokenObject* b : world.FindObjectsOfType<BrokenObject>()) {
-    engine::GameObject* go = b->gameObject();
-    if (!Countable(go)) continue;
+  auto consider = [&](engine::GameObject* go) {
+    if (!Countable(go)) return;
     auto skip = skipUntil_.find(go->id());
-    if (skip != skipUntil_.end() && skip->second > time) continue;
+    if (skip != skipUntil_.end() && skip->second > time) return;
     float d = glm::length(Flat(go->transform()->position() - playerPos));
     // Equal distances are broken by the world's order, which the game's state fixes.
     if (!best || d < bestDistance - 1e-4f) {
       best = go;
       bestDistance = d;
     }
-  }
+  };
+  for (BrokenObject* b : world.FindObjectsOfType<BrokenObject>()) consider(b->gameObject());
+  for (Enemy* e : world.FindObjectsOfType<Enemy>()) consider(e->gameObject());
   return best;
 }
 
@@ -165,8 +184,11 @@ AutoPlayPlanner::Cell AutoPlayer::Classify(engine::GameObject* hit, bool trigger
   engine::GameObject* target = target_.Get();
   if (target && hit && (hit == target || hit->transform()->IsChildOf(target->transform())))
     return AutoPlayPlanner::Cell::Goal;
-  if (trigger) return AutoPlayPlanner::Cell::Free;
-  if (hit && hit->name() == "Ground") return AutoPlayPlanner::Cell::Free;
+  if (!hit) return AutoPlayPlanner::Cell::Free;
+  if (InParents<Trap>(hit)) return AutoPlayPlanner::Cell::Hazard;
+  // Doors slide open for the character; the exit's pad is walked onto.
+  if (trigger || InParents<AutoDoor>(hit) || InParents<Exit>(hit)) return AutoPlayPlanner::Cell::Free;
+  if (hit->name() == "Ground") return AutoPlayPlanner::Cell::Free;
   return AutoPlayPlanner::Cell::Blocked;
 }
 
@@ -183,8 +205,11 @@ bool AutoPlayer::IsStuck(const engine::Vec3& playerPos, double time) {
 
 void AutoPlayer::Steer(const engine::Vec3& playerPos, double time, std::vector<engine::InputEvent>& out) {
   engine::GameObject* target = target_.Get();
-  if (!target || !Countable(target)) {
-    if (!(target && target == OpenExit())) {
+  engine::GameObject* exit = OpenExit();
+  // An open exit takes over from whatever was being smashed: the stage is already cleared.
+  if (exit && target != exit) target = nullptr;
+  if (!target || (target != exit && !Countable(target))) {
+    {
       target = ChooseTarget(playerPos, time);
       target_ = target;
       path_.clear();
@@ -215,7 +240,7 @@ void AutoPlayer::Steer(const engine::Vec3& playerPos, double time, std::vector<e
   if (time >= nextPlanTime_ || path_.empty()) {
     planner_.Reset();
     auto classify = [this](engine::GameObject* hit, bool trigger) { return Classify(hit, trigger); };
-    path_ = planner_.Plan(playerPos, goal, kWeaponReach, classify);
+    path_ = planner_.Plan(playerPos, goal, target == exit ? kExitReach : kWeaponReach, classify);
     nextPlanTime_ = time + kPlanInterval;
     if (path_.empty()) {
       // Nowhere to stand next to it: try another one for a while.
