@@ -29,6 +29,7 @@ STAGES = [
             ("Plant", (4.3, 0, 4.3), 0), ("Lamp", (-4.4, 0, 2.6), 0), ("SaftyBox", (4.2, 0, 1.5), -20),
             ("Box_Crate", (3.6, 0, -1.4), 15), ("Box_Crate", (4.1, 0, -2.4), -10), ("Vase", (-4.4, 0, -3.6), 0),
         ],
+        "hazards": [("MouseTrap", (-1.9, 0, -1.3), 20)],
     },
     {   # a study
         "player": (-1.5, 0, -3.5),
@@ -39,6 +40,8 @@ STAGES = [
             ("Plant", (-4.3, 0, -3.8), 0), ("TV", (4.6, 0, 0), 90), ("SaftyBox", (-4.3, 0, 1.2), -90),
             ("Box_Crate", (-4.2, 0, -0.2), 5), ("Box_Crate", (-4.3, 0.7, -0.2), 25), ("Box_Crate", (-3.4, 0, -0.4), -10),
         ],
+        # a partition with a sliding door between the desk corner and the shelves
+        "hazards": [("SlidingDoor", (0, 0, -1.4), 0), ("HoleTrap", (2.6, 0, -3.2), 0)],
     },
     {   # a storeroom
         "player": (0, 0, -3.8),
@@ -50,6 +53,7 @@ STAGES = [
         ] + [("SaftyBox", (0, 0, 4.4), 0), ("SaftyBox", (4.2, 0, 0.5), 75), ("Plant", (4.2, 0, -3.5), 0),
              ("Lamp", (-4.3, 0, -3.4), 0), ("Chair", (1.6, 0, -0.8), 135), ("Vase", (-1.6, 0, -1.4), 0),
              ("TV", (-4.6, 0, 0.8), -90)],
+        "hazards": [("MouseTrap", (1.9, 0, -2.4), -15), ("MouseTrap", (-2.3, 0, -2.2), 10)],
     },
 ]
 
@@ -58,7 +62,8 @@ def record(number, stage):
     objects = [{"name": n, "pos": list(p), "ang": list(a), "sca": list(s)} for n, p, a, s in ROOM]
     rug_pos, rug_scale = stage["rug"]
     objects.append({"name": "Room_Rug", "pos": list(rug_pos), "ang": [0, 0, 0], "sca": list(rug_scale)})
-    for name, pos, yaw in stage["props"]:
+    # Traps and doors are placed like props but never counted towards the clear.
+    for name, pos, yaw in stage["props"] + stage.get("hazards", []):
         objects.append({"name": name, "pos": list(pos), "ang": [0, yaw, 0], "sca": [1, 1, 1]})
     countable = len(stage["props"])
     return {"stageNum": number, "maxCount": countable, "playerPos": list(stage["player"]),
