@@ -41,29 +41,37 @@ float NominalFrameTime() {
 
 void PlayerController::Awake() {
   rigid = Util::GetOrAddComponent<engine::Rigidbody>(gameObject());
+  if (!anim)
+    engine::Log::Warning("{0} (PlayerController): no animator given; the character moves without animation",
+                         gameObject()->name());
   GameManager& game = Managers::Game();
   game.stageSequenceEvent.Add(this, &PlayerController::BeUpset);
   game.player = this;
 }
 
+// Every frame writes the state, so a missing animator is reported once (at creation), not
+// once a frame.
 void PlayerController::SetState(PlayerState value) {
+  engine::Animator* animator = anim.Get();
   if (value != _state) {
     switch (value) {
       case PlayerState::Faint:
         DontMove();
         break;
       case PlayerState::Move:
-        anim->Play("Move");
+        if (animator) animator->Play("Move");
         break;
       case PlayerState::Idle:
         DontMove();
-        anim->Play(Managers::Game().isStageStart() ? "Idle" : "Default");
-        anim->SetFloat("Speed", 0);
+        if (animator) {
+          animator->Play(Managers::Game().isStageStart() ? "Idle" : "Default");
+          animator->SetFloat("Speed", 0);
+        }
         break;
     }
     _state = value;
   }
-  anim->SetFloat("Speed", glm::length(rigid->velocity()));
+  if (animator) animator->SetFloat("Speed", glm::length(rigid->velocity()));
 }
 
 void PlayerController::Update() { Steer(); }
@@ -102,10 +110,12 @@ void PlayerController::InitPlayer(const engine::Vec3& startPos) {
   transform()->SetPosition(startPos);
   transform()->SetEulerAngles({0, 180, 0});
   rigid->SetAngularVelocity({0, 0, 0});
-  anim->SetBool("Upset", false);
+  if (engine::Animator* animator = anim.Get()) animator->SetBool("Upset", false);
 }
 
-void PlayerController::BeUpset() { anim->SetBool("Upset", true); }
+void PlayerController::BeUpset() {
+  if (engine::Animator* animator = anim.Get()) animator->SetBool("Upset", true);
+}
 
 void PlayerController::Relaxed(float _ratio) {
   float t = std::clamp(_ratio, 0.0f, 1.0f);

@@ -232,3 +232,22 @@ TEST_F(PlayerFaintTest, ATrapOnTheCharactersSpotPullsNowhere) {
 }
 
 }  // namespace
+
+namespace {
+
+using BarePlayerTest = playertest::PlayerFixture;
+
+TEST_F(BarePlayerTest, ACharacterWithoutAnAnimatorSaysSoOnceAndStillWalks) {
+  AddTemplate("Bare", R"({"components": [{"type": "Rigidbody", "fields": {"useGravity": false}},
+    {"type": "PlayerController"}]})");
+  auto* player = engine::Instantiate("Bare")->GetComponent<PlayerController>();
+  game().StageStart();
+  Down(1, 100, 100);
+  Move(2, 100, 160);
+  Frames(30);
+  EXPECT_EQ(log.Count("no animator given"), 1);
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
+  EXPECT_GT(player->transform()->position().z, 0.5f);
+}
+
+}  // namespace
