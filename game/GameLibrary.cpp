@@ -2,6 +2,7 @@
 #include "game/GameLibrary.h"
 
 #include "engine/Registry.h"
+#include "game/OpeningSequence.h"
 #include "game/Exit.h"
 #include "game/StageDataObject.h"
 
@@ -15,6 +16,7 @@ void RegisterGameTypes() {
     RegisterGameFlowTypes(r);
     RegisterPlayerTypes(r);
     RegisterCameraTypes(r);
+    RegisterEnemyTypes(r);
     // After the camera's types: breakables carry its CamShake.
     RegisterSmashTypes(r);
     RegisterUiTypes(r);
@@ -26,6 +28,11 @@ void RegisterGameTypes() {
 
 void RegisterGameFlowTypes(engine::Registry& r) {
   StageDataObject::Register(r);
+  // The opening's clip calls the two operations.
+  r.Component<OpeningSequence>("OpeningSequence")
+      .Field("targetCount", &OpeningSequence::targetCount)
+      .Operation("ShowPlayerBalloon", &OpeningSequence::ShowPlayerBalloon)
+      .Operation("OpeningEnd", &OpeningSequence::OpeningEnd);
   Exit::Register(r);
 }
 

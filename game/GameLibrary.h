@@ -17,6 +17,7 @@ void RegisterGameFlowTypes(engine::Registry& r);
 void RegisterSmashTypes(engine::Registry& r);
 void RegisterPlayerTypes(engine::Registry& r);
 void RegisterCameraTypes(engine::Registry& r);
+void RegisterEnemyTypes(engine::Registry& r);
 void RegisterUiTypes(engine::Registry& r);
 void RegisterTrapDoorTypes(engine::Registry& r);
 

@@ -1,6 +1,9 @@
 #include "game/GameManager.h"
 
+#include <charconv>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "engine/Assets.h"
 #include "engine/Camera.h"
@@ -13,6 +16,7 @@
 #include "framework/ResourceManager.h"
 #include "framework/SceneManagerEx.h"
 #include "framework/Util.h"
+#include "game/OpeningSequence.h"
 #include "game/Exit.h"
 #include "ui/UIManager.h"
 #include "game/StageDataObject.h"
@@ -22,6 +26,7 @@
 #include "world/Wall.h"
 #include "player/CameraController.h"
 #include "player/PlayerController.h"
+#include "world/Enemy.h"
 
 namespace {
 uint64_t CurrentFrame() {
@@ -29,6 +34,7 @@ uint64_t CurrentFrame() {
   return e ? e->time().frameCount : 0;
 }
 
+constexpr const char* kOpeningPrefix = "OpeningSequence";
 constexpr const char* kStageNumKey = "StageNum";
 constexpr const char* kFakeStageNumKey = "FakeStageNum";
 // Single precision on purpose: 0.6f lies slightly above 0.6, so counts like 5 give 3.
@@ -84,7 +90,37 @@ void GameManager::GameStart() {
 }
 
 void GameManager::ShowOpening() {
-  // Plays the current stage's opening once openings exist; without one nothing happens.
+  if (!stageDatas || _openingPlayed) return;
+  _openingPlayed = true;
+  OpeningSequence* opening = currentOpeningSequence.Get();
+  if (!opening) {
+    // Nothing would ever call StageStart otherwise.
+    StageStart();
+    return;
+  }
+  engine::Log::Info("Opening {0} plays (frame {1})", opening->gameObject()->name(), CurrentFrame());
+  opening->OpeningPlay();
+}
+
+void GameManager::ShowPlayerBalloon() {
+  OpeningSequence* opening = currentOpeningSequence.Get();
+  if (!opening) return;
+  std::optional<int> number = BalloonNumber(opening->gameObject()->name());
+  if (!number) {
+    engine::Log::Warning("GameManager: the opening '{0}' names no balloon number after \"{1}\"; no balloon",
+                         opening->gameObject()->name(), kOpeningPrefix);
+    return;
+  }
+  if (PlayerController* p = player.Get()) p->ShowBalloon(*number);
+}
+
+std::optional<int> GameManager::BalloonNumber(std::string_view openingName) {
+  if (!openingName.starts_with(kOpeningPrefix)) return std::nullopt;
+  std::string_view digits = openingName.substr(std::string_view(kOpeningPrefix).size());
+  int value = 0;
+  auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  if (error != std::errc() || end == digits.data()) return std::nullopt;
+  return value;
 }
 
 void GameManager::StageStart() {
@@ -156,6 +192,7 @@ void GameManager::GoNextStage() {
   RestoreBreakables();
   Managers::Resource().DestroyPooledChildren(hittedObjParent.Get());
   Managers::Resource().DestroyPooledChildren(roomParent.Get());
+  ReturnOpening();
   ojbBrokenCount = 0;
   _stageClearCount = 0;
   if (stageDestroyEvent.HasSubscribers()) {
@@ -222,13 +259,44 @@ void GameManager::PlaceEnemy(const EnemyData& data) {
   go->transform()->SetPosition(data.pos);
   go->transform()->SetEulerAngles(data.ang);
   go->transform()->SetLocalScale(data.sca);
-  // The enemy's starting animation and Init are set here once enemies land.
+  Enemy* enemy = go->GetComponent<Enemy>();
+  if (!enemy) {
+    engine::Log::Warning("Stage enemy '{0}': the template has no Enemy component; it stands still", data.name);
+    return;
+  }
+  // A record without an animation name keeps the enemy's own start state.
+  if (!data.animName.empty()) enemy->startAnim = data.animName;
+  enemy->Init();
+}
+
+void GameManager::ReturnOpening() {
+  if (OpeningSequence* opening = currentOpeningSequence.Get()) {
+    opening->SetOriginal();
+    Managers::Resource().Destroy(opening->gameObject());
+  }
+  currentOpeningSequence.Reset();
+}
+
+void GameManager::PlaceOpening(const engine::Vec3& playerPos) {
+  // A build without the teardown before it (a rebuild of the same stage) replaces the opening.
+  ReturnOpening();
+  const std::string name = std::string(kOpeningPrefix) + "1";  // every stage opens with the same scene
+  engine::GameObject* go = Managers::Resource().Instantiate(name, hittedObjParent ? hittedObjParent->transform() : nullptr);
+  if (!go) return;
+  go->transform()->SetPosition({playerPos.x, 0, playerPos.z});
+  go->transform()->SetParent(nullptr, true);
+  currentOpeningSequence = go->GetComponent<OpeningSequence>();
+  if (!currentOpeningSequence) {
+    engine::Log::Warning("Opening '{0}': the template has no OpeningSequence component; the stage opens without it", name);
+    Managers::Resource().Destroy(go);
+  }
 }
 
 void GameManager::CreateMap(int _stageNum) {
   StageDataObject* data = stageDatas.Get();
   if (!data) return;
   _stageStartRequested = false;
+  _openingPlayed = false;
   if (_stageNum != -1) SetStageNum(_stageNum);
   if (data->GetLastStgaeNum() < stageNum()) SetStageNum(0);
 
@@ -252,8 +320,10 @@ void GameManager::CreateMap(int _stageNum) {
     objMaxCount = stage->maxCount;
     if (PlayerController* p = player.Get()) p->InitPlayer(stage->playerPos);
   }
-  // The opening is added here as it lands.
   if (Exit* way = exit.Get()) way->transform()->SetPosition(kExitParking);
+  if (stage) PlaceOpening(stage->playerPos);
+  OpeningSequence* opening = currentOpeningSequence.Get();
+  objMaxCount += opening ? opening->targetCount : 0;
   _stageClearCount = static_cast<int>(static_cast<float>(objMaxCount) * kClearRatio);
   // One countable object would give 0, and a stage that can never be cleared.
   if (objMaxCount > 0 && _stageClearCount < 1) _stageClearCount = 1;
@@ -262,6 +332,7 @@ void GameManager::CreateMap(int _stageNum) {
 
 // Runs for every build, even one that placed nothing: a build never leaves the screen covered.
 void GameManager::FinishMap(int number) {
+  if (OpeningSequence* opening = currentOpeningSequence.Get()) mapCreatFinishEvent.Add(opening, &OpeningSequence::Init);
   SceneManagerEx* scenes = &Managers::Scene();
   mapCreatFinishEvent.Add(scenes, &SceneManagerEx::FadeOut);
   if (mapCreatFinishEvent.HasSubscribers()) {

@@ -1,4 +1,6 @@
 #pragma once
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "engine/Camera.h"
@@ -9,6 +11,7 @@
 
 class PlayerController;
 class CameraController;
+class OpeningSequence;
 class Exit;
 class StageDataObject;
 
@@ -35,6 +38,8 @@ class GameManager {
   engine::Event<> mapCreatFinishEvent;
   /// The character; it registers itself when created, or Init finds it on "Player".
   engine::Ref<PlayerController> player;
+  /// The current stage's opening, under the scene root at the player's spot.
+  engine::Ref<OpeningSequence> currentOpeningSequence;
   /// Set by the exit on its first frame, or found by Init.
   engine::Ref<Exit> exit;
 
@@ -57,6 +62,9 @@ class GameManager {
   void Init();
   void GameStart();
   void ShowOpening();
+  /// Shows the character's balloon numbered by the digits after "OpeningSequence" in the
+  /// opening's name.
+  void ShowPlayerBalloon();
   void StageStart();
   void IsBrokenObject();
   void StageClear();
@@ -69,10 +77,15 @@ class GameManager {
   void CreateMap(int _stageNum);
   /// Draws the next theme from the bag of three, refilling it when empty.
   Define::MapColor GetNextStageColor();
+  /// The number an opening's name carries after "OpeningSequence" ("OpeningSequence12": 12).
+  static std::optional<int> BalloonNumber(std::string_view openingName);
 
  private:
   void PlaceObject(const struct ObjectData& data);
   void PlaceEnemy(const struct EnemyData& data);
+  void PlaceOpening(const engine::Vec3& playerPos);
+  /// Restores the current opening and hands it back to its pool.
+  void ReturnOpening();
   /// SetOriginal of every pooled breakable under hittedObjParent.
   void RestoreBreakables();
   // The two ends of the stage start's zoom-out.
@@ -83,6 +96,7 @@ class GameManager {
   int _stageClearCount = 0;
   bool _isStageStart = false;
   bool _stageStartRequested = false;  // StageStart ran since the last build
+  bool _openingPlayed = false;        // ShowOpening ran since the last build
   engine::Ref<engine::Camera> _mainCamera;
   int _fakeStageNum = -1;
 };

@@ -1,8 +1,9 @@
 #pragma once
 #include "engine/Component.h"
 
-/// Starts every stage as soon as it is built, in place of the touch-to-start tap: for tests,
-/// bots and playing without the HUD (`smashroom --autostart`). Lives on a persistent object.
+/// Plays every stage's opening as soon as the stage is built, in place of the touch-to-start
+/// tap (the opening then starts the stage): for tests, bots and playing without the HUD
+/// (`smashroom --autostart`). Lives on a persistent object.
 class StageAutoStart : public engine::Component {
  public:
   /// Adds the starter to the persistent object "@AutoStart" (made when missing).
@@ -11,5 +12,5 @@ class StageAutoStart : public engine::Component {
   void Update() override;
 
  private:
-  bool _requested = false;  // StageStart called for the stage built last
+  bool _requested = false;  // the opening asked for, for the stage built last
 };

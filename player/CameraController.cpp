@@ -1,22 +1,32 @@
 #include "player/CameraController.h"
 
+#include <optional>
 #include <string>
 
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
+#include "engine/Layers.h"
+#include "engine/Physics.h"
 #include "engine/Log.h"
 #include "engine/Tweens.h"
 #include "framework/Managers.h"
 #include "game/GameManager.h"
+#include "world/Top.h"
 
 namespace {
 constexpr float kZoomOutFieldOfView = 60;
 constexpr float kZoomOutTime = 0.5f;
 constexpr float kZoomOutDelay = 1.1f;
+constexpr float kTopRayLength = 100;
+// Aims at the character's chest rather than its feet.
+const engine::Vec3 kTopAimLift{0, 1.5f, 0};
 }  // namespace
 
 void CameraController::Awake() {
   ReportMissingRig();
+  const int topLayer = engine::Layers::NameToLayer("Top");
+  topLayerMask_ = topLayer < 0 ? 0 : 1u << topLayer;
+  if (topLayer < 0) engine::Log::Warning("CameraController: no layer named \"Top\"; ceilings are never hidden");
   SetCurrentVirtualCamera(openingCam.Get());
   Managers::Game().camController = this;
 }
@@ -102,7 +112,30 @@ void CameraController::SetBGColor(Define::MapColor color) {
 }
 
 void CameraController::CheckingTop() {
-  // The top check joins here once room tops exist.
+  engine::VirtualCamera* live = currentVirtualCamera.Get();
+  if (!live) return;
+  Top* hit = TopBetweenCameraAndTarget(live);
+  Top* shown = currentTop.Get();
+  if (!hit) {
+    if (shown) shown->SetHide(false);
+    currentTop.Reset();
+    return;
+  }
+  if (shown && shown != hit) shown->SetHide(false);
+  currentTop = hit;
+  hit->SetHide(true);
+}
+
+Top* CameraController::TopBetweenCameraAndTarget(engine::VirtualCamera* live) {
+  engine::CameraBrain* b = brain.Get();
+  engine::GameObject* target = live->follow.Get();
+  // A camera with nothing to follow has nothing to look at through a ceiling.
+  if (!b || !target || topLayerMask_ == 0) return nullptr;
+  const engine::Vec3 origin = b->transform()->position();
+  const engine::Vec3 aim = target->transform()->position() + kTopAimLift;
+  std::optional<engine::RaycastHit> hit = engine::Physics::Raycast(origin, aim - origin, kTopRayLength, topLayerMask_);
+  if (!hit || hit->gameObject->name() != "Top") return nullptr;
+  return hit->gameObject->GetComponent<Top>();
 }
 
 void CameraController::CameraActivatedEvent() {

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+
 #include "engine/CameraBrain.h"
 #include "engine/Component.h"
 #include "engine/Event.h"
@@ -50,4 +52,8 @@ class CameraController : public engine::Component {
 
  private:
   void ReportMissingRig() const;
+  /// The room top the ray from the brain to the live camera's target (lifted) hits first.
+  Top* TopBetweenCameraAndTarget(engine::VirtualCamera* live);
+
+  uint32_t topLayerMask_ = 0;
 };

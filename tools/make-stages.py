@@ -29,6 +29,7 @@ STAGES = [
             ("Plant", (4.3, 0, 4.3), 0), ("Lamp", (-4.4, 0, 2.6), 0), ("SaftyBox", (4.2, 0, 1.5), -20),
             ("Box_Crate", (3.6, 0, -1.4), 15), ("Box_Crate", (4.1, 0, -2.4), -10), ("Vase", (-4.4, 0, -3.6), 0),
         ],
+        "enemies": [("Enemy_Neighbor", (-3.6, 0, 0.8), 150, "Sit")],
         "hazards": [("MouseTrap", (-1.9, 0, -1.3), 20)],
     },
     {   # a study
@@ -40,8 +41,9 @@ STAGES = [
             ("Plant", (-4.3, 0, -3.8), 0), ("TV", (4.6, 0, 0), 90), ("SaftyBox", (-4.3, 0, 1.2), -90),
             ("Box_Crate", (-4.2, 0, -0.2), 5), ("Box_Crate", (-4.3, 0.7, -0.2), 25), ("Box_Crate", (-3.4, 0, -0.4), -10),
         ],
+        "enemies": [("Enemy_Boss", (2.6, 0, -1.8), 200, "Dance")],
         # a partition with a sliding door between the desk corner and the shelves
-        "hazards": [("SlidingDoor", (0, 0, -1.4), 0), ("HoleTrap", (2.6, 0, -3.2), 0)],
+        "hazards": [("SlidingDoor", (-1.2, 0, -1.4), 0), ("HoleTrap", (2.6, 0, -3.2), 0)],
     },
     {   # a storeroom
         "player": (0, 0, -3.8),
@@ -53,6 +55,7 @@ STAGES = [
         ] + [("SaftyBox", (0, 0, 4.4), 0), ("SaftyBox", (4.2, 0, 0.5), 75), ("Plant", (4.2, 0, -3.5), 0),
              ("Lamp", (-4.3, 0, -3.4), 0), ("Chair", (1.6, 0, -0.8), 135), ("Vase", (-1.6, 0, -1.4), 0),
              ("TV", (-4.6, 0, 0.8), -90)],
+        "enemies": [("Enemy_Neighbor", (-3.0, 0, 2.0), 160, "Default"), ("Enemy_Boss", (2.4, 0, 2.4), 200, "Dance")],
         "hazards": [("MouseTrap", (1.9, 0, -2.4), -15), ("MouseTrap", (-2.3, 0, -2.2), 10)],
     },
 ]
@@ -65,9 +68,12 @@ def record(number, stage):
     # Traps and doors are placed like props but never counted towards the clear.
     for name, pos, yaw in stage["props"] + stage.get("hazards", []):
         objects.append({"name": name, "pos": list(pos), "ang": [0, yaw, 0], "sca": [1, 1, 1]})
-    countable = len(stage["props"])
+    # Enemies count like props: one knock-over each.
+    enemies = [{"name": n, "pos": list(p), "ang": [0, yaw, 0], "sca": [1, 1, 1], "animName": anim}
+               for n, p, yaw, anim in stage.get("enemies", [])]
+    countable = len(stage["props"]) + len(enemies)
     return {"stageNum": number, "maxCount": countable, "playerPos": list(stage["player"]),
-            "exitPos": [0, 0, 0], "objects": objects, "enemies": []}
+            "exitPos": [0, 0, 0], "objects": objects, "enemies": enemies}
 
 
 def main():

@@ -53,6 +53,7 @@ class SceneManagerTest : public hubtest::HubFixture {
     engine::CreateObject("HittedObejcts");
     engine::CreateObject("Rooms");
     AddTemplate("Crate", R"({"components": [{"type": "Poolable"}]})");
+    AddTemplate("OpeningSequence1", R"({"components": [{"type": "Poolable"}, {"type": "OpeningSequence"}]})");
     auto table = std::make_unique<StageDataObject>();
     table->SetName("StageDatasObject");
     for (int n = 0; n < 2; ++n)

@@ -131,9 +131,6 @@ class StageLoopTest : public ::testing::Test {
     const int builds = run.Builds();
     const Define::MapColor nextTheme = run.game().nextMapColor;
     ASSERT_TRUE(run.TapToStart()) << "the touch-to-start button never took taps";
-    // The opening joins here: until it lands the tap plays nothing, so the test ends the
-    // opening the way its clip does.
-    if (!run.game().isStageStart()) run.game().StageStart();
     ASSERT_TRUE(run.Until([&] { return run.game().isStageStart(); }, 15)) << "the opening never handed over";
 
     engine::Vec3 start = run.PlayerPos();

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "engine/BoxCollider.h"
 #include "engine/Engine.h"
+#include "engine/Layers.h"
 #include "engine/Log.h"
 #include "engine/Registry.h"
 #include "engine/SceneLoader.h"
@@ -11,6 +13,7 @@
 #include "game/GameLibrary.h"
 #include "game/GameManager.h"
 #include "tests/player/CameraRigFixture.h"
+#include "world/Top.h"
 
 namespace {
 
@@ -194,6 +197,83 @@ TEST_F(ShippedCameraRigTest, GameSceneOpensOnTheOpeningCameraInTheThemeColour) {
   EXPECT_EQ(engine::Camera::main()->backgroundColor, CameraController::BackgroundColor(Managers::Game().currentMapColor));
   EXPECT_EQ(log.Count("CameraController"), 0) << "the rig is complete";
   EXPECT_EQ(log.Count("ANIM:"), 0) << "the noise profile loads";
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
+}
+
+}  // namespace
+
+namespace {
+
+/// A character the opening camera follows from 10 units straight above, and ceiling pieces
+/// on the "Top" layer between them: one over the start, one five units to the right.
+class TopCheckTest : public camtest::CameraRigFixture {
+ protected:
+  void SetUp() override {
+    engine::Layers::SetLayerName(9, "Top");
+    rig = MakeRig();  // the layer exists when the rig is created
+    character = engine::CreateObject("Player");
+    rig->openingCam->follow = character;
+    rig->openingCam->followOffset = {0, 10, 0};
+    left = Piece("Top", {0, 5, 0});
+    right = Piece("Top", {5, 5, 0});
+  }
+  Top* Piece(const char* name, engine::Vec3 at) {
+    engine::GameObject* go = engine::CreateObject(name);
+    go->SetLayer(9);
+    go->transform()->SetPosition(at);
+    go->transform()->SetLocalScale({2, 0.2f, 2});
+    go->AddComponent<engine::BoxCollider>();
+    return go->AddComponent<Top>();
+  }
+  void MoveTo(float x) {
+    character->transform()->SetPosition({x, 0, 0});
+    Frames(2);  // the camera follows in one frame, the ray runs from where it went in the next
+  }
+  CameraController* rig = nullptr;
+  engine::GameObject* character = nullptr;
+  Top* left = nullptr;
+  Top* right = nullptr;
+};
+
+TEST_F(TopCheckTest, HidesTheOneTopBetweenCameraAndCharacterAndFollowsIt) {
+  MoveTo(0);
+  EXPECT_TRUE(left->isHide);
+  EXPECT_EQ(rig->currentTop.Get(), left);
+  // From under one top to under the other between two checks: one un-hidden, the other hidden.
+  character->transform()->SetPosition({5, 0, 0});
+  rig->brain->transform()->SetPosition({5, 10, 0});
+  rig->CheckingTop();
+  EXPECT_FALSE(left->isHide);
+  EXPECT_TRUE(right->isHide);
+  EXPECT_EQ(rig->currentTop.Get(), right);
+  MoveTo(-5);
+  EXPECT_FALSE(right->isHide) << "nothing in the way: shown again";
+  EXPECT_EQ(rig->currentTop.Get(), nullptr);
+}
+
+TEST_F(TopCheckTest, OtherThingsOnTheTopLayerAndCamerasWithoutATargetShowTheTopAgain) {
+  MoveTo(0);
+  ASSERT_TRUE(left->isHide);
+  Piece("Lamp", {0, 7, 0});  // nearer the camera, on the same layer, not a top
+  Frames(1);
+  EXPECT_FALSE(left->isHide);
+  EXPECT_EQ(rig->currentTop.Get(), nullptr);
+
+  engine::Destroy(engine::FindObject("Lamp"));
+  Frames(2);
+  ASSERT_TRUE(left->isHide);
+  rig->openingCam->follow.Reset();
+  Frames(1);
+  EXPECT_FALSE(left->isHide);
+
+  // A piece named "Top" that lacks the component is not a top either, and no error follows.
+  rig->openingCam->follow = character;
+  engine::GameObject* bare = engine::CreateObject("Top");
+  bare->SetLayer(9);
+  bare->transform()->SetPosition({0, 8, 0});
+  bare->AddComponent<engine::BoxCollider>();
+  Frames(3);
+  EXPECT_FALSE(left->isHide);
   EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
 }
 

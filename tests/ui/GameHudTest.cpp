@@ -128,7 +128,7 @@ TEST_F(GameHudTest, TheClearMarkSitsAtTheClearCountAndLightsAtSixTenths) {
   };
   StartGame();
   for (Case c : {Case{10, 6, 6}, Case{13, 7, 8}}) {
-    for (StageData& s : engine::Assets::Load<StageDataObject>("StageDatasObject")->stageDatas) s.maxCount = c.objects;
+    SetStageCounts(c.objects);
     game().GoNextStage();
     ASSERT_EQ(game().stageClearCount(), c.clearCount);
     const float w = engine::RectTransform::Of(Bar()->gameObject())->rect().width;

@@ -11,11 +11,13 @@
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/SceneLoader.h"
+#include "engine/Template.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
 #include "framework/Managers.h"
 #include "game/GameLibrary.h"
 #include "game/GameManager.h"
+#include "game/OpeningSequence.h"
 #include "game/StageDataObject.h"
 #include "ui/UIManager.h"
 #include "ui/UI_GameScene.h"
@@ -36,14 +38,23 @@ class HudFixture : public ::testing::Test {
   }
   ~HudFixture() override { engine::Screen::SetSize(540, 960); }
 
-  /// Loads the Game scene with stage 0 counting `maxCount` objects, and runs until it is built.
+  /// Loads the Game scene with stage 0 counting `maxCount` objects (the opening's included),
+  /// and runs until it is built.
   void StartGame(int maxCount = 10) {
     ASSERT_TRUE(engine::LoadScene("Game"));
-    auto* stages = engine::Assets::Load<StageDataObject>("StageDatasObject");
-    ASSERT_NE(stages, nullptr);
-    for (StageData& s : stages->stageDatas) s.maxCount = maxCount;
+    SetStageCounts(maxCount);
     Frames(62);  // the build comes a second after the scene's first frame
     ASSERT_EQ(log.Count("Complete Create"), 1);
+  }
+
+  /// Every stage record counts so many objects that, with the opening's, the stage has `total`.
+  static void SetStageCounts(int total) {
+    auto* stages = engine::Assets::Load<StageDataObject>("StageDatasObject");
+    ASSERT_NE(stages, nullptr);
+    auto* opening = engine::Assets::Find<engine::Template>("OpeningSequence1");
+    ASSERT_NE(opening, nullptr);
+    const int openingTargets = opening->root()->GetComponent<OpeningSequence>()->targetCount;
+    for (StageData& s : stages->stageDatas) s.maxCount = total - openingTargets;
   }
 
   void Frames(int n) { eng.RunFrames(n); }

@@ -130,7 +130,7 @@ TEST_F(TrapDoorTest, ADoorLeftWithinAFifthOfASecondTurnsBackFromWhereItIs) {
   EXPECT_FLOAT_EQ(auto_door->l_Origin, -0.5f);
   EXPECT_FLOAT_EQ(auto_door->r_Origin, 0.5f);
 
-  Walk(player, {0, 0, -1.6f}, 12);  // in front of the door for 0.2 s
+  Walk(player, {0, 0, -1.2f}, 12);  // in front of the door for 0.2 s
   float turnLeft = left->localPosition().x, turnRight = right->localPosition().x;
   EXPECT_LT(turnLeft, -0.6f);
   EXPECT_GT(turnLeft, -1.5f);
@@ -142,7 +142,7 @@ TEST_F(TrapDoorTest, ADoorLeftWithinAFifthOfASecondTurnsBackFromWhereItIs) {
   EXPECT_FLOAT_EQ(left->localPosition().x, -0.5f);
   EXPECT_FLOAT_EQ(right->localPosition().x, 0.5f);
 
-  Walk(player, {0, 0, 1.6f}, 40);  // from the other side, long enough to open fully
+  Walk(player, {0, 0, 1.2f}, 40);  // from the other side, long enough to open fully
   EXPECT_FLOAT_EQ(left->localPosition().x, -AutoDoor::kOpenX);
   EXPECT_FLOAT_EQ(right->localPosition().x, AutoDoor::kOpenX);
 }
@@ -150,7 +150,7 @@ TEST_F(TrapDoorTest, ADoorLeftWithinAFifthOfASecondTurnsBackFromWhereItIs) {
 TEST_F(TrapDoorTest, ADoorPlacedAgainFromThePoolComesBackClosed) {
   engine::GameObject* door = Place("SlidingDoor");
   auto* auto_door = door->GetComponent<AutoDoor>();
-  Walk(player, {0, 0, -1.6f}, 15);  // half open and still sliding
+  Walk(player, {0, 0, -1.2f}, 15);  // half open and still sliding
   Managers::Resource().Destroy(door);
   Walk(player, kAway, 10);
   engine::GameObject* again = Place("SlidingDoor");

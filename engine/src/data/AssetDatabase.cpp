@@ -82,12 +82,13 @@ AssetDatabase::AssetDatabase() : engine_(Engine::Current()) {
 }
 
 std::string AssetDatabase::DefaultRoot() {
-  // An installed game keeps its data beside the executable; a build tree uses the sources.
+  // A game unpacked in one folder keeps its data beside the executable, an installed one in
+  // <prefix>/share/smashroom/data beside <prefix>/bin; a build tree uses the sources.
   std::error_code ec;
   fs::path exe = fs::read_symlink("/proc/self/exe", ec);
   if (!ec) {
-    fs::path beside = exe.parent_path() / "data";
-    if (fs::is_directory(beside, ec)) return beside.string();
+    for (fs::path candidate : {exe.parent_path() / "data", exe.parent_path().parent_path() / "share" / "smashroom" / "data"})
+      if (fs::is_directory(candidate, ec)) return candidate.lexically_normal().string();
   }
   return SMASHROOM_SOURCE_DATA_DIR;
 }
