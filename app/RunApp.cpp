@@ -19,6 +19,7 @@
 #include "engine/Window.h"
 #include "framework/GamePreferences.h"
 #include "game/GameLibrary.h"
+#include "game/AutoPlayer.h"
 #include "game/StageAutoStart.h"
 
 namespace smashroom {
@@ -53,6 +54,8 @@ engine::WindowSettings WindowSettingsFor(const AppOptions& opt) {
 uint64_t FrameLimit(const AppOptions& opt) {
   if (opt.frames) return opt.frames;
   if (!opt.screenshot.empty()) return kScreenshotDefaultFrames;
+  // A bot counting stages ends the run itself.
+  if (opt.autoplay && opt.stages > 0) return 0;
   return opt.headless ? kHeadlessDefaultFrames : 0;
 }
 
@@ -96,7 +99,15 @@ int RunApp(const AppOptions& opt) {
   }
   engine::Engine eng(settings);
   std::unique_ptr<engine::InputSource> script;
-  if (!opt.inputScript.empty()) script = engine::ScriptedInput::FromFile(opt.inputScript);
+  AutoPlayer* bot = nullptr;
+  if (opt.autoplay) {
+    // Seeded like the game, so one --seed repeats a bot's run frame for frame.
+    auto player = std::make_unique<AutoPlayer>(AutoPlayer::Settings{eng.random().seed(), opt.stages, 90});
+    bot = player.get();
+    script = std::move(player);
+  } else if (!opt.inputScript.empty()) {
+    script = engine::ScriptedInput::FromFile(opt.inputScript);
+  }
   engine::SdlInputSource* sdlInput = nullptr;
   if (window) {
     window->AttachTo(eng);
@@ -154,6 +165,7 @@ int RunApp(const AppOptions& opt) {
   }
   engine::Log::Info("RUN: {} frames, {} objects, {:.2f} game seconds (seed {}){}", frames, eng.world().objectCount(),
                     eng.time().time, eng.random().seed(), timing);
+  if (bot && bot->failed()) return 1;
   return 0;
 }
 

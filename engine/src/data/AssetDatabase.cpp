@@ -87,7 +87,7 @@ std::string AssetDatabase::DefaultRoot() {
   std::error_code ec;
   fs::path exe = fs::read_symlink("/proc/self/exe", ec);
   if (!ec) {
-    for (fs::path candidate : {exe.parent_path() / "data", exe.parent_path().parent_path() / "share" / "smashroom" / "data"})
+    for (fs::path candidate : {exe.parent_path() / "data", exe.parent_path() / SMASHROOM_DATA_FROM_BIN})
       if (fs::is_directory(candidate, ec)) return candidate.lexically_normal().string();
   }
   return SMASHROOM_SOURCE_DATA_DIR;
