@@ -30,7 +30,7 @@ STAGES = [
             ("Box_Crate", (3.6, 0, -1.4), 15), ("Box_Crate", (4.1, 0, -2.4), -10), ("Vase", (-4.4, 0, -3.6), 0),
         ],
         "enemies": [("Enemy_Neighbor", (-3.6, 0, 0.8), 150, "Sit")],
-        "hazards": [("MouseTrap", (-1.9, 0, -1.3), 20)],
+        "hazards": [("MouseTrap", (-2.6, 0, -0.3), 20)],
     },
     {   # a study
         "player": (-1.5, 0, -3.5),
