@@ -21,10 +21,14 @@ struct AppOptions {
   std::string logFile;     // every log line is appended here too
   bool unpaced = false;    // windowed frames as fast as they can be drawn, for measuring
   bool autostart = false;  // start every stage once it is built (tests, bots)
+  bool autoplay = false;   // the bot plays through the pointer input
+  int stages = 0;          // with --autoplay: end after this many stage changes (0 = no limit)
 };
 
 /// Runs driven by a script (or a bot) keep going when the window loses focus or is hidden.
-inline bool PausesWhenAway(const AppOptions& opt) { return opt.inputScript.empty() && opt.screenshot.empty(); }
+inline bool PausesWhenAway(const AppOptions& opt) {
+  return opt.inputScript.empty() && opt.screenshot.empty() && !opt.autoplay;
+}
 
 /// Builds the engine and the game from the options and runs the frame loop. Returns the
 /// process's exit status: 0, or 1 after a line that says why the game could not start.

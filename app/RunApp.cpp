@@ -19,6 +19,7 @@
 #include "engine/Window.h"
 #include "framework/GamePreferences.h"
 #include "game/GameLibrary.h"
+#include "game/AutoPlayer.h"
 #include "game/StageAutoStart.h"
 
 namespace smashroom {
@@ -34,10 +35,8 @@ std::unique_ptr<engine::Preferences> OpenPreferences(const AppOptions& opt) {
 
 // Stage choices apply to the store before the game reads it (in memory too, when no file opened).
 void ApplyProgressOptions(const AppOptions& opt, engine::Preferences& prefs) {
-  if (opt.resetProgress) {
-    prefs.DeleteKey("StageNum");
-    prefs.DeleteKey("FakeStageNum");
-  }
+  // Both numbers in one commit, as the stage clear writes them: a kill cannot split the pair.
+  if (opt.resetProgress) prefs.DeleteKeys({"StageNum", "FakeStageNum"});
   if (opt.stage >= 0) prefs.SetInt("StageNum", opt.stage);
 }
 
@@ -53,6 +52,8 @@ engine::WindowSettings WindowSettingsFor(const AppOptions& opt) {
 uint64_t FrameLimit(const AppOptions& opt) {
   if (opt.frames) return opt.frames;
   if (!opt.screenshot.empty()) return kScreenshotDefaultFrames;
+  // A bot counting stages ends the run itself.
+  if (opt.autoplay && opt.stages > 0) return 0;
   return opt.headless ? kHeadlessDefaultFrames : 0;
 }
 
@@ -95,8 +96,19 @@ int RunApp(const AppOptions& opt) {
     if (!window) return 1;
   }
   engine::Engine eng(settings);
+  // Data root: --data, else the installed data, else the source tree's data/. Set before
+  // anything asks for an asset, so every file comes from that one folder.
+  if (!opt.dataDir.empty()) engine::Assets::SetRoot(opt.dataDir);
   std::unique_ptr<engine::InputSource> script;
-  if (!opt.inputScript.empty()) script = engine::ScriptedInput::FromFile(opt.inputScript);
+  AutoPlayer* bot = nullptr;
+  if (opt.autoplay) {
+    // Seeded like the game, so one --seed repeats a bot's run frame for frame.
+    auto player = std::make_unique<AutoPlayer>(AutoPlayer::Settings{eng.random().seed(), opt.stages, 90});
+    bot = player.get();
+    script = std::move(player);
+  } else if (!opt.inputScript.empty()) {
+    script = engine::ScriptedInput::FromFile(opt.inputScript);
+  }
   engine::SdlInputSource* sdlInput = nullptr;
   if (window) {
     window->AttachTo(eng);
@@ -120,8 +132,6 @@ int RunApp(const AppOptions& opt) {
   // bring up the manager hub as they are created.
   RegisterGameTypes();
   eng.System<GamePreferences>().Attach(*prefs);
-  // Data root: --data, else the installed data, else the source tree's data/.
-  if (!opt.dataDir.empty()) engine::Assets::SetRoot(opt.dataDir);
   // Without its first scene there is no game to play: the loader has said why.
   if (!engine::LoadScene(opt.scene)) {
     engine::Log::Error("RUN: cannot start without the first scene '{}' (data folder {})", opt.scene,
@@ -154,6 +164,7 @@ int RunApp(const AppOptions& opt) {
   }
   engine::Log::Info("RUN: {} frames, {} objects, {:.2f} game seconds (seed {}){}", frames, eng.world().objectCount(),
                     eng.time().time, eng.random().seed(), timing);
+  if (bot && bot->failed()) return 1;
   return 0;
 }
 

@@ -53,6 +53,12 @@ void AddOptions(CLI::App& app, smashroom::AppOptions& opt) {
                "Draw windowed frames as fast as possible (no frame pacing, no vsync) and report the median and "
                "95th percentile frame time");
   app.add_flag("--autostart", opt.autostart, "Start every stage as soon as it is built, without the touch-to-start tap");
+  app.add_flag("--autoplay", opt.autoplay,
+               "A bot plays through the pointer input: taps touch-to-start, smashes, walks into the exit");
+  app.add_option("--stages", opt.stages,
+                 "With --autoplay: end the run after N stage changes (lifts the headless frame limit); a stage "
+                 "not cleared within 90 game seconds ends the run with exit status 1")
+      ->check(CLI::PositiveNumber);
 }
 
 // Combinations no single option can refuse; empty when the options make sense together.

@@ -60,6 +60,8 @@ class Window {
   void ToggleFullscreen() { SetFullscreen(!fullscreen_); }
   void SetTitle(const std::string& title);
   std::string title() const;
+  /// Shows this PNG as the window's icon; false, after one warning, when it cannot be read.
+  bool SetIcon(const std::string& path);
 
   /// Re-reads the window and drawable sizes and passes the drawable size to Screen. The
   /// drawable is the GL surface's own size, which a mode change may not move as SDL says.

@@ -23,21 +23,6 @@ constexpr int kRecheckFrames = 30;
 // Drivers that show nothing on a screen: SDL falls back to them when no display is reachable.
 bool IsInvisibleDriver(std::string_view driver) { return driver == "offscreen" || driver == "dummy"; }
 
-void SetIcon(SDL_Window* window, const std::string& path) {
-  int w = 0, h = 0, channels = 0;
-  stbi_set_flip_vertically_on_load(0);
-  stbi_uc* pixels = stbi_load(path.c_str(), &w, &h, &channels, 4);
-  if (!pixels) {
-    Log::Warning("WINDOW: cannot read the icon {}: {}", path, stbi_failure_reason());
-    return;
-  }
-  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
-  if (icon) {
-    SDL_SetWindowIcon(window, icon);
-    SDL_FreeSurface(icon);
-  }
-  stbi_image_free(pixels);
-}
 }  // namespace
 
 struct Window::Handles {
@@ -122,7 +107,7 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings) {
   if (settings.vsync && SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
   if (!settings.vsync) SDL_GL_SetSwapInterval(0);
 
-  if (!settings.iconPath.empty()) SetIcon(h.window, settings.iconPath);
+  if (!settings.iconPath.empty()) w->SetIcon(settings.iconPath);
   w->id_ = SDL_GetWindowID(h.window);
   w->fullscreen_ = settings.fullscreen;
   w->RefreshSize();
@@ -152,6 +137,23 @@ void Window::SetFullscreen(bool on) {
 }
 
 void Window::SetTitle(const std::string& title) { SDL_SetWindowTitle(handles_->window, title.c_str()); }
+
+bool Window::SetIcon(const std::string& path) {
+  int w = 0, h = 0, channels = 0;
+  stbi_set_flip_vertically_on_load(0);
+  stbi_uc* pixels = stbi_load(path.c_str(), &w, &h, &channels, 4);
+  if (!pixels) {
+    Log::Warning("WINDOW: cannot read the icon {}: {}", path, stbi_failure_reason());
+    return false;
+  }
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
+  if (icon) {
+    SDL_SetWindowIcon(handles_->window, icon);
+    SDL_FreeSurface(icon);
+  }
+  stbi_image_free(pixels);
+  return icon != nullptr;
+}
 
 std::string Window::title() const { return SDL_GetWindowTitle(handles_->window); }
 
