@@ -35,10 +35,8 @@ std::unique_ptr<engine::Preferences> OpenPreferences(const AppOptions& opt) {
 
 // Stage choices apply to the store before the game reads it (in memory too, when no file opened).
 void ApplyProgressOptions(const AppOptions& opt, engine::Preferences& prefs) {
-  if (opt.resetProgress) {
-    prefs.DeleteKey("StageNum");
-    prefs.DeleteKey("FakeStageNum");
-  }
+  // Both numbers in one commit, as the stage clear writes them: a kill cannot split the pair.
+  if (opt.resetProgress) prefs.DeleteKeys({"StageNum", "FakeStageNum"});
   if (opt.stage >= 0) prefs.SetInt("StageNum", opt.stage);
 }
 
@@ -98,6 +96,9 @@ int RunApp(const AppOptions& opt) {
     if (!window) return 1;
   }
   engine::Engine eng(settings);
+  // Data root: --data, else the installed data, else the source tree's data/. Set before
+  // anything asks for an asset, so every file comes from that one folder.
+  if (!opt.dataDir.empty()) engine::Assets::SetRoot(opt.dataDir);
   std::unique_ptr<engine::InputSource> script;
   AutoPlayer* bot = nullptr;
   if (opt.autoplay) {
@@ -131,8 +132,6 @@ int RunApp(const AppOptions& opt) {
   // bring up the manager hub as they are created.
   RegisterGameTypes();
   eng.System<GamePreferences>().Attach(*prefs);
-  // Data root: --data, else the installed data, else the source tree's data/.
-  if (!opt.dataDir.empty()) engine::Assets::SetRoot(opt.dataDir);
   // Without its first scene there is no game to play: the loader has said why.
   if (!engine::LoadScene(opt.scene)) {
     engine::Log::Error("RUN: cannot start without the first scene '{}' (data folder {})", opt.scene,

@@ -154,6 +154,39 @@ TEST_F(PreferencesTest, BatchIsAllOrNothingWhenTheDiskFills) {
   EXPECT_EQ(log.Count("PREFS: "), 0);
 }
 
+TEST_F(PreferencesTest, DeletingSeveralKeysIsAllOrNothing) {
+  Preferences(path_).SetInts({{"StageNum", 3}, {"FakeStageNum", 7}, {"IsOnVibrate", 1}});
+  {
+    // The second delete fails after the first went through inside the transaction.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path_.c_str(), &db), SQLITE_OK);
+    const char* sql =
+        "CREATE TRIGGER refuse BEFORE DELETE ON prefs WHEN old.key = 'FakeStageNum' "
+        "BEGIN SELECT RAISE(ABORT, 'refused'); END;";
+    ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+  }
+  LogCapture log;
+  {
+    Preferences prefs(path_);
+    prefs.DeleteKeys({"StageNum", "FakeStageNum"});
+    EXPECT_EQ(log.Count("PREFS: could not delete 2 keys"), 1);
+    EXPECT_EQ(prefs.GetInt("StageNum"), 3);  // the pair stays whole
+    EXPECT_EQ(prefs.GetInt("FakeStageNum"), 7);
+  }
+  {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path_.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "DROP TRIGGER refuse;", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+  }
+  Preferences prefs(path_);
+  prefs.DeleteKeys({"StageNum", "FakeStageNum"});
+  EXPECT_FALSE(prefs.HasKey("StageNum"));
+  EXPECT_FALSE(prefs.HasKey("FakeStageNum"));
+  EXPECT_EQ(prefs.GetInt("IsOnVibrate"), 1);
+}
+
 TEST_F(PreferencesTest, InterruptedWriteKeepsTheOldValues) {
   constexpr int kCount = 2000;
   Preferences(path_).SetInts(NumberedValues(kCount));

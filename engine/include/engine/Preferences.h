@@ -41,6 +41,8 @@ class Preferences {
   /// Commits on its own; on failure the previous value stays.
   void SetInt(const std::string& key, int value);
   void DeleteKey(const std::string& key);
+  /// Several keys deleted together: all or nothing.
+  void DeleteKeys(const std::vector<std::string>& keys);
   void DeleteAll();
   /// Several writes committed together: all or nothing. Later pairs win over earlier ones.
   void SetInts(const std::vector<std::pair<std::string, int>>& values);

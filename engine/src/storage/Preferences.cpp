@@ -446,6 +446,21 @@ void Preferences::DeleteKey(const std::string& key) {
   if (q.rc != SQLITE_OK) Log::Error("PREFS: could not delete {} in {}: {}", key, path_, q.error);
 }
 
+void Preferences::DeleteKeys(const std::vector<std::string>& keys) {
+  if (!store_) {
+    Log::Error("PREFS: could not delete {} keys: {} is not open", keys.size(), path_);
+    return;
+  }
+  Query q = store_->Transaction([&] {
+    for (const std::string& key : keys) {
+      sqlite3_bind_text(store_->erase, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+      if (Query erased = StepToEnd(store_->db, store_->erase); erased.rc != SQLITE_OK) return erased;
+    }
+    return Query{};
+  });
+  if (q.rc != SQLITE_OK) Log::Error("PREFS: could not delete {} keys in {}: {}", keys.size(), path_, q.error);
+}
+
 void Preferences::DeleteAll() {
   if (!store_) {
     Log::Error("PREFS: could not delete all keys: {} is not open", path_);
