@@ -77,7 +77,25 @@ float FontLibrary::LineWidth(TTF_Font* font, const std::string& line) {
   return static_cast<float>(w);
 }
 
-TextLayout FontLibrary::Layout(std::string_view utf8, float size, bool bold, float wrapWidth) {
+const TextLayout& FontLibrary::Layout(std::string_view utf8, float size, bool bold, float wrapWidth) {
+  TextKeyView key{utf8, PackTextParams(size, bold, wrapWidth)};
+  auto it = layouts_.find(key);
+  if (it == layouts_.end()) {
+    // Without frames to age them by (no renderer), a long run of changing texts is bounded here.
+    if (layouts_.size() >= 1024) layouts_.clear();
+    it = layouts_.emplace(TextKey{std::string(utf8), key.params}, CachedLayout{Compute(utf8, size, bold, wrapWidth), 0})
+             .first;
+  }
+  it->second.lastUsed = generation_;
+  return it->second.layout;
+}
+
+void FontLibrary::EndFrame() {
+  ++generation_;
+  std::erase_if(layouts_, [&](const auto& e) { return generation_ - e.second.lastUsed > 2; });
+}
+
+TextLayout FontLibrary::Compute(std::string_view utf8, float size, bool bold, float wrapWidth) {
   TextLayout out;
   TTF_Font* font = Font(size, bold);
   if (!font) return out;

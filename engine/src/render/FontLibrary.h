@@ -3,9 +3,11 @@
 #include <list>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/Math.h"
+#include "render/TextKey.h"
 
 struct _TTF_Font;
 
@@ -31,8 +33,12 @@ class FontLibrary {
   bool available() const { return !regularPath_.empty(); }
   const std::string& regularPath() const { return regularPath_; }
 
-  /// Breaks at newlines and, when wrapWidth > 0, between words so that lines fit it.
-  TextLayout Layout(std::string_view utf8, float size, bool bold, float wrapWidth);
+  /// Breaks at newlines and, when wrapWidth > 0, between words so that lines fit it. The
+  /// layouts of texts asked for again are kept (a HUD lays the same texts out every frame):
+  /// the reference is valid until the next call.
+  const TextLayout& Layout(std::string_view utf8, float size, bool bold, float wrapWidth);
+  /// Drops the layouts not asked for since the last call but one.
+  void EndFrame();
   /// One line in white with coverage in alpha, RGBA rows bottom-up; false when nothing to draw.
   bool RenderLine(const std::string& line, float size, bool bold, int& width, int& height,
                   std::vector<uint8_t>& rgba);
@@ -44,11 +50,18 @@ class FontLibrary {
     _TTF_Font* font;
   };
   _TTF_Font* Font(float size, bool bold);
+  TextLayout Compute(std::string_view utf8, float size, bool bold, float wrapWidth);
   float LineWidth(_TTF_Font* font, const std::string& line);
 
   std::string regularPath_;
   std::string boldPath_;
   std::list<OpenFont> fonts_;  // most recently used first
+  struct CachedLayout {
+    TextLayout layout;
+    uint64_t lastUsed;
+  };
+  std::unordered_map<TextKey, CachedLayout, TextKeyHash, TextKeyEqual> layouts_;
+  uint64_t generation_ = 0;
   bool ttfReady_ = false;
   bool warned_ = false;
 };

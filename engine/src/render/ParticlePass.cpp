@@ -75,25 +75,23 @@ bool ParticlePass::Init() {
 
 void ParticlePass::Draw(const SceneContents& scene, const FrameView& view, TextureLibrary& library,
                         RenderStats& stats) {
-  struct Batch {
-    const ParticleBatch* batch;
-    float depth;
-    int first = 0;
-    int count = 0;
-  };
-  std::vector<Batch> batches;
+  std::vector<Batch>& batches = batches_;
+  batches.clear();
   for (ParticleRenderer* p : scene.particles) {
     if (p->batch.particles.empty()) continue;
     Vec3 sum(0);
     for (const Particle& q : p->batch.particles) sum += q.position;
     Vec3 centre = sum / static_cast<float>(p->batch.particles.size());
-    batches.push_back({&p->batch, glm::dot(centre - view.position, view.forward)});
+    batches.push_back({&p->batch, glm::dot(centre - view.position, view.forward), static_cast<int>(batches.size())});
   }
   if (batches.empty()) return;
-  std::stable_sort(batches.begin(), batches.end(), [](const Batch& a, const Batch& b) { return a.depth > b.depth; });
+  // Back to front, equal depths in gathering order (a stable sort would take a buffer).
+  std::sort(batches.begin(), batches.end(), [](const Batch& a, const Batch& b) {
+    return a.depth != b.depth ? a.depth > b.depth : a.sequence < b.sequence;
+  });
 
   uploads_.clear();
-  std::vector<std::pair<float, int>> order;
+  std::vector<std::pair<float, int>>& order = order_;
   for (Batch& b : batches) {
     b.first = static_cast<int>(uploads_.size());
     const auto& ps = b.batch->particles;
@@ -101,7 +99,9 @@ void ParticlePass::Draw(const SceneContents& scene, const FrameView& view, Textu
     for (int i = 0; i < static_cast<int>(ps.size()); ++i)
       order.push_back({glm::dot(ps[i].position - view.position, view.forward), i});
     if (b.batch->blend == ParticleBlend::Alpha)
-      std::stable_sort(order.begin(), order.end(), [](auto& x, auto& y) { return x.first > y.first; });
+      std::sort(order.begin(), order.end(), [](auto& x, auto& y) {
+        return x.first != y.first ? x.first > y.first : x.second < y.second;
+      });
     for (auto& [depth, i] : order) {
       const Particle& q = ps[i];
       if (q.size <= 0 || q.color.a <= 0) continue;
@@ -114,8 +114,11 @@ void ParticlePass::Draw(const SceneContents& scene, const FrameView& view, Textu
   glBindVertexArray(vertexArray_);
   glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
   std::size_t bytes = uploads_.size() * sizeof(GpuParticle);
-  if (bytes > capacity_) capacity_ = std::max(bytes, capacity_ * 2);
-  glBufferData(GL_ARRAY_BUFFER, capacity_, nullptr, GL_STREAM_DRAW);
+  if (bytes > capacity_) {
+    capacity_ = std::max(bytes, capacity_ * 2);
+    glBufferData(GL_ARRAY_BUFFER, capacity_, nullptr, GL_DYNAMIC_DRAW);
+  }
+  // Written in place: the previous frame has finished with it (the frame fence).
   glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, uploads_.data());
 
   for (GlProgram& p : programs_) {

@@ -59,7 +59,10 @@ void Renderer::OnRender() {
   }
 }
 
-void Renderer::OnFrameEnd() { draw2D_->Clear(); }
+void Renderer::OnFrameEnd() {
+  draw2D_->Clear();
+  fonts_->EndFrame();
+}
 
 void Renderer::FenceFrame(bool waitNow) {
   if (!gpu_ || !gpu_->device.IsCurrent()) return;

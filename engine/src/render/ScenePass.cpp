@@ -187,6 +187,19 @@ void ScenePass::AppendRuns(std::vector<int>& order, std::vector<Run>& runs, bool
   }
 }
 
+void ScenePass::UploadInstances() {
+  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+  std::size_t bytes = uploads_.size() * sizeof(Instance);
+  if (bytes > instanceCapacity_) {
+    instanceCapacity_ = std::max(bytes, instanceCapacity_ * 2);
+    glBufferData(GL_ARRAY_BUFFER, instanceCapacity_, nullptr, GL_DYNAMIC_DRAW);
+  }
+  // The previous frame has finished drawing (the frame fence) before this one is prepared,
+  // so the same storage is written again in place: orphaning it every frame made the
+  // driver map fresh pages and return the old ones.
+  glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, uploads_.data());
+}
+
 void ScenePass::BindInstances(int first) {
   glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
   auto at = [&](std::size_t member) {
@@ -232,7 +245,12 @@ void ScenePass::Draw(const SceneContents& scene, const FrameView& view, const Fr
   shadow_.EnsureSize(settings.shadowMapSize);
   glBindFramebuffer(GL_FRAMEBUFFER, target);
   BuildItems(scene, view, library, height);
-  std::vector<int> opaque, transparent, casters;
+  std::vector<int>& opaque = opaque_;
+  std::vector<int>& transparent = transparent_;
+  std::vector<int>& casters = casters_;
+  opaque.clear();
+  transparent.clear();
+  casters.clear();
   for (int i = 0; i < static_cast<int>(items_.size()); ++i) {
     const Item& it = items_[i];
     if (it.visible) (it.transparent ? transparent : opaque).push_back(i);
@@ -246,8 +264,11 @@ void ScenePass::Draw(const SceneContents& scene, const FrameView& view, const Fr
     if (x.texture != y.texture) return x.texture < y.texture;
     return x.depth < y.depth;
   });
-  std::stable_sort(transparent.begin(), transparent.end(),
-                   [&](int a, int b) { return items_[a].depth > items_[b].depth; });
+  // Back to front; equal depths keep the scene's order (a stable sort would take a buffer).
+  std::sort(transparent.begin(), transparent.end(), [&](int a, int b) {
+    if (items_[a].depth != items_[b].depth) return items_[a].depth > items_[b].depth;
+    return a < b;
+  });
   // Settled casters first, in an order that does not depend on the frame, so that their
   // set can be recognised from one frame to the next.
   std::sort(casters.begin(), casters.end(), [&](int a, int b) {
@@ -257,7 +278,10 @@ void ScenePass::Draw(const SceneContents& scene, const FrameView& view, const Fr
     if (x.renderer.index != y.renderer.index) return x.renderer.index < y.renderer.index;
     return a < b;
   });
-  std::vector<int> settledCasters, movingCasters;
+  std::vector<int>& settledCasters = settledCasters_;
+  std::vector<int>& movingCasters = movingCasters_;
+  settledCasters.clear();
+  movingCasters.clear();
   uint64_t settledKey = 1469598103934665603ull;  // FNV-1a over the settled set
   auto mix = [&](uint64_t v) { settledKey = (settledKey ^ v) * 1099511628211ull; };
   for (int idx : casters) {
@@ -273,7 +297,11 @@ void ScenePass::Draw(const SceneContents& scene, const FrameView& view, const Fr
   }
 
   uploads_.clear();
-  std::vector<Run> opaqueRuns, transparentRuns, settledRuns, movingRuns;
+  std::vector<Run>& opaqueRuns = runs_[0];
+  std::vector<Run>& transparentRuns = runs_[1];
+  std::vector<Run>& settledRuns = runs_[2];
+  std::vector<Run>& movingRuns = runs_[3];
+  for (std::vector<Run>& r : runs_) r.clear();
   AppendRuns(opaque, opaqueRuns, false);
   AppendRuns(transparent, transparentRuns, false);
   bool shadows = light.shadowStrength > 0 && !casters.empty();
@@ -283,13 +311,10 @@ void ScenePass::Draw(const SceneContents& scene, const FrameView& view, const Fr
   }
   stats.meshesDrawn = static_cast<int>(opaque.size() + transparent.size());
   stats.shadowCasters = static_cast<int>(casters.size());
+  stats.movingCasters = static_cast<int>(movingCasters.size());
   if (uploads_.empty()) return;
 
-  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-  std::size_t bytes = uploads_.size() * sizeof(Instance);
-  if (bytes > instanceCapacity_) instanceCapacity_ = std::max(bytes, instanceCapacity_ * 2);
-  glBufferData(GL_ARRAY_BUFFER, instanceCapacity_, nullptr, GL_STREAM_DRAW);  // orphan last frame's copy
-  glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, uploads_.data());
+  UploadInstances();
 
   if (shadows) {
     WorldBox casterBox, sceneBox;
@@ -309,8 +334,8 @@ void ScenePass::Draw(const SceneContents& scene, const FrameView& view, const Fr
       moving.min = glm::min(moving.min, items_[idx].boundsMin);
       moving.max = glm::max(moving.max, items_[idx].boundsMax);
     }
-    shadow_.Render(settledKey, moving,
-                   [&](bool settled) { DrawRuns(settled ? settledRuns : movingRuns, false, stats); }, stats);
+    auto drawCasters = [&](bool settled) { DrawRuns(settled ? settledRuns : movingRuns, false, stats); };
+    shadow_.Render(settledKey, moving, drawCasters, stats);
     normalOffset = 1.5f * shadow_.texelWorldSize();
   }
 

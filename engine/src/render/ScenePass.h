@@ -80,6 +80,7 @@ class ScenePass {
   static PrimitiveMesh ShapeOf(int meshSlot) { return static_cast<PrimitiveMesh>(meshSlot / kMeshDetails); }
   void BuildItems(const SceneContents& scene, const FrameView& view, TextureLibrary& library, int height);
   bool IsSettled(const Object* renderer, uint64_t transformVersion);
+  void UploadInstances();
   void BindInstances(int first);
   void DrawRuns(const std::vector<Run>& runs, bool lit, RenderStats& stats);
   void AppendRuns(std::vector<int>& order, std::vector<Run>& runs, bool shadowMeshes);
@@ -100,6 +101,9 @@ class ScenePass {
   uint64_t frame_ = 0;
   std::vector<Item> items_;
   std::vector<Instance> uploads_;
+  // Per-frame lists, kept so that a steady frame allocates nothing.
+  std::vector<int> opaque_, transparent_, casters_, settledCasters_, movingCasters_;
+  std::array<std::vector<Run>, 4> runs_;  // opaque, see-through, settled casters, moving casters
   std::set<std::string> warnedShaders_;  // one line per unknown shader name
 };
 

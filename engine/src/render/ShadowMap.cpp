@@ -124,8 +124,7 @@ void ShadowMap::BeginPass(const Target& t, bool clear) {
   if (clear) glClear(GL_DEPTH_BUFFER_BIT);
 }
 
-void ShadowMap::Render(uint64_t settledKey, const WorldBox& moving,
-                       const std::function<void(bool settled)>& drawCasters, RenderStats& stats) {
+void ShadowMap::Render(uint64_t settledKey, const WorldBox& moving, CasterDraw drawCasters, RenderStats& stats) {
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
   glDepthMask(GL_TRUE);

@@ -2,7 +2,6 @@
 #include <epoxy/gl.h>
 
 #include <cstdint>
-#include <functional>
 
 #include "engine/Renderer.h"
 #include "render/FrameView.h"
@@ -12,6 +11,19 @@
 namespace engine::render {
 
 struct FrameLight;
+
+/// A call back into the caller during one call, by reference: unlike std::function it
+/// never allocates for a lambda's captures.
+class CasterDraw {
+ public:
+  template <class F>
+  CasterDraw(F& f) : object_(&f), call_([](void* o, bool settled) { (*static_cast<F*>(o))(settled); }) {}
+  void operator()(bool settled) const { call_(object_, settled); }
+
+ private:
+  void* object_;
+  void (*call_)(void*, bool);
+};
 
 /// Axis-aligned box in world space.
 struct WorldBox {
@@ -35,8 +47,7 @@ class ShadowMap {
   /// Draws the map. drawCasters(settled) issues the draws of the settled or the moving
   /// casters with the depth program bound; settledKey identifies the settled set and
   /// moving bounds the moving casters (empty when none moves).
-  void Render(uint64_t settledKey, const WorldBox& moving, const std::function<void(bool settled)>& drawCasters,
-              RenderStats& stats);
+  void Render(uint64_t settledKey, const WorldBox& moving, CasterDraw drawCasters, RenderStats& stats);
 
   const Mat4& lightViewProjection() const { return lightViewProjection_; }
   GLuint texture() const { return current_; }

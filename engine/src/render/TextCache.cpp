@@ -11,8 +11,9 @@ namespace {
 constexpr uint64_t kKeepFrames = 90;
 }
 
-TextCache::Line TextCache::Get(const std::string& text, float size, bool bold) {
-  std::string key = std::to_string(std::lround(size)) + (bold ? "b|" : "r|") + text;
+TextCache::Line TextCache::Get(std::string_view text, float size, bool bold) {
+  // Lines are rendered at whole pixel sizes.
+  TextKeyView key{text, PackTextParams(static_cast<float>(std::lround(size)), bold)};
   auto it = lines_.find(key);
   if (it != lines_.end()) {
     it->second.lastUsed = frame_;
@@ -20,12 +21,12 @@ TextCache::Line TextCache::Get(const std::string& text, float size, bool bold) {
   }
   Line line;
   std::vector<uint8_t> rgba;
-  if (fonts_.RenderLine(text, size, bold, line.width, line.height, rgba)) {
+  if (fonts_.RenderLine(std::string(text), size, bold, line.width, line.height, rgba)) {
     line.texture = device_.NewTexture();
     // Lines are drawn pixel for pixel at the size they were rendered: no filtering needed.
     UploadRgba(line.texture, line.width, line.height, rgba.data(), false, false);
   }
-  lines_.emplace(std::move(key), Entry{line, frame_});
+  lines_.emplace(TextKey{std::string(text), key.params}, Entry{line, frame_});
   return line;
 }
 

@@ -6,6 +6,7 @@
 
 #include "render/FontLibrary.h"
 #include "render/GlDevice.h"
+#include "render/TextKey.h"
 
 namespace engine::render {
 
@@ -20,7 +21,7 @@ class TextCache {
   };
   TextCache(GlDevice& device, FontLibrary& fonts) : device_(device), fonts_(fonts) {}
   /// The texture of one line; texture 0 when there is nothing to draw.
-  Line Get(const std::string& text, float size, bool bold);
+  Line Get(std::string_view text, float size, bool bold);
   /// Frees the lines not used in the last few frames.
   void EndFrame();
   std::size_t size() const { return lines_.size(); }
@@ -32,7 +33,7 @@ class TextCache {
   };
   GlDevice& device_;
   FontLibrary& fonts_;
-  std::unordered_map<std::string, Entry> lines_;
+  std::unordered_map<TextKey, Entry, TextKeyHash, TextKeyEqual> lines_;
   uint64_t frame_ = 0;
 };
 
