@@ -34,15 +34,42 @@ inline int PlacedObjects() {
 }
 
 /// A stage record of `total` placed objects: the shipped room (floor, three walls, their
-/// caps, a rug) and breakable props on a grid with a clear patch round the player. Rooms
-/// too small for the grid grow, so the props never overlap and the stage comes to rest.
+/// caps, a rug) and breakable props standing in rows with a clear patch round the
+/// character, each turned to face the camera or away. A room too small for the rows grows,
+/// so no two props overlap and the stage comes to rest as a shipped one does.
 inline StageData GeneratedStage(int stageNum, int total) {
-  const char* props[] = {"Box_Crate", "Chair", "Vase", "Lamp", "Plant", "TV", "SaftyBox", "Table", "Bookshelf"};
+  struct Prop {
+    const char* name;
+    float width;  // along the row, metres, from its collider
+  };
+  const Prop props[] = {{"Box_Crate", 0.7f}, {"Chair", 0.65f}, {"Vase", 0.4f},     {"Lamp", 0.6f},      {"Plant", 0.6f},
+                        {"TV", 1.2f},        {"SaftyBox", 0.8f}, {"Table", 1.6f}, {"Bookshelf", 1.42f}};
+  const int kinds = static_cast<int>(sizeof(props) / sizeof(props[0]));
   const int propCount = std::max(total - 8, 0);
-  const float spacing = 1.05f;
-  const int side = static_cast<int>(std::ceil(std::sqrt(propCount + 6.0f)));
-  const float half = std::max(5.15f, side * spacing * 0.5f + 0.65f);
-  const engine::Vec3 player(0, 0, -half + 2.0f);
+  const float gap = 0.3f, rowPitch = 1.35f;
+  std::vector<ObjectData> placed;
+  float half = 5.15f;
+  engine::Vec3 player;
+  for (;; half += 0.5f) {  // the smallest room the rows fit in
+    placed.clear();
+    player = engine::Vec3(0, 0, -half + 2.0f);
+    const float edge = half - 0.6f;
+    float x = -edge, z = -edge + 0.5f;
+    for (int i = 0; z <= edge - 0.5f && static_cast<int>(placed.size()) < propCount;) {
+      const Prop& p = props[i % kinds];
+      if (x + p.width > edge) {
+        x = -edge;
+        z += rowPitch;
+        continue;
+      }
+      engine::Vec3 at(x + p.width * 0.5f, 0, z);
+      x += p.width + gap;
+      if (std::abs(at.x - player.x) < 1.6f && std::abs(at.z - player.z) < 1.6f) continue;  // the character's patch
+      placed.push_back({p.name, at, {0, i % 3 == 2 ? 180.0f : 0.0f, 0}, {1, 1, 1}});
+      ++i;
+    }
+    if (static_cast<int>(placed.size()) >= propCount) break;
+  }
   std::vector<ObjectData> objects = {
       {"Ground", {0, -0.1f, 0}, {0, 0, 0}, {2 * half + 0.3f, 0.2f, 2 * half + 0.3f}},
       {"Wall", {0, 1.5f, half}, {0, 0, 0}, {2 * half + 0.3f, 3, 0.3f}},
@@ -53,14 +80,7 @@ inline StageData GeneratedStage(int stageNum, int total) {
       {"Top", {half, 3.1f, -0.3f}, {0, 0, 0}, {0.6f, 0.2f, 2 * half}},
       {"Room_Rug", {0, 0, 0.6f}, {0, 0, 0}, {5, 1, 3.4f}},
   };
-  const float start = -(side - 1) * spacing * 0.5f;
-  for (int i = 0, placed = 0; placed < propCount && i < side * side * 2; ++i) {
-    engine::Vec3 at(start + (i % side) * spacing, 0, start + (i / side) * spacing);
-    if (glm::length(at - player) < 1.4f) continue;  // where the character stands
-    const char* name = props[placed % (sizeof(props) / sizeof(props[0]))];
-    objects.push_back({name, at, {0, static_cast<float>((placed * 37) % 360), 0}, {1, 1, 1}});
-    ++placed;
-  }
+  objects.insert(objects.end(), placed.begin(), placed.end());
   return StageData(stageNum, propCount, player, std::move(objects), {});
 }
 

@@ -84,7 +84,8 @@ void StageFrames(benchmark::State& state, int stage, const std::string& label) {
   // Let what was placed settle, as it does in the first seconds of a stage.
   for (uint64_t i = 0; i < 120; ++i) {
     Effects(i);
-    FinishedFrame(eng);
+    double t = FinishedFrame(eng);
+    if (std::getenv("BENCH_TRACE")) std::printf("%s after build %d: %.1f ms redraw %d moving %d\n", label.c_str(), int(i), t * 1e3, eng.System<Renderer>().stats().shadowRedraws, eng.System<Renderer>().stats().movingCasters);
   }
   if (!gScreenshots.empty()) {
     eng.System<Renderer>().RequestScreenshot(gScreenshots + "/" + label + ".png");

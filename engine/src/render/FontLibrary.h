@@ -3,7 +3,6 @@
 #include <list>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/Math.h"
@@ -34,11 +33,9 @@ class FontLibrary {
   const std::string& regularPath() const { return regularPath_; }
 
   /// Breaks at newlines and, when wrapWidth > 0, between words so that lines fit it. The
-  /// layouts of texts asked for again are kept (a HUD lays the same texts out every frame):
+  /// layouts of the most recent texts are kept (a HUD lays the same texts out every frame):
   /// the reference is valid until the next call.
   const TextLayout& Layout(std::string_view utf8, float size, bool bold, float wrapWidth);
-  /// Drops the layouts not asked for since the last call but one.
-  void EndFrame();
   /// One line in white with coverage in alpha, RGBA rows bottom-up; false when nothing to draw.
   bool RenderLine(const std::string& line, float size, bool bold, int& width, int& height,
                   std::vector<uint8_t>& rgba);
@@ -50,18 +47,22 @@ class FontLibrary {
     _TTF_Font* font;
   };
   _TTF_Font* Font(float size, bool bold);
-  TextLayout Compute(std::string_view utf8, float size, bool bold, float wrapWidth);
+  void Compute(TextLayout& out, std::string_view utf8, float size, bool bold, float wrapWidth);
   float LineWidth(_TTF_Font* font, const std::string& line);
 
   std::string regularPath_;
   std::string boldPath_;
   std::list<OpenFont> fonts_;  // most recently used first
   struct CachedLayout {
+    std::string text;
+    uint64_t params = 0;
+    uint64_t lastUsed = 0;
     TextLayout layout;
-    uint64_t lastUsed;
   };
-  std::unordered_map<TextKey, CachedLayout, TextKeyHash, TextKeyEqual> layouts_;
-  uint64_t generation_ = 0;
+  static constexpr std::size_t kLayoutSlots = 128;
+  std::vector<CachedLayout> layouts_;  // reserved: slots never move
+  uint64_t uses_ = 0;
+  std::string line_, candidate_;  // scratch of Compute
   bool ttfReady_ = false;
   bool warned_ = false;
 };

@@ -73,6 +73,39 @@ bool ParticlePass::Init() {
   return true;
 }
 
+void ParticlePass::Warm(GLuint target) {
+  uploads_.assign(1, GpuParticle{Vec4(0, 0, 0.5f, 1), Vec4(1), 0});
+  glBindFramebuffer(GL_FRAMEBUFFER, target);
+  glViewport(0, 0, 1, 1);
+  glBindVertexArray(vertexArray_);
+  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+  capacity_ = std::max(capacity_, sizeof(GpuParticle));
+  glBufferData(GL_ARRAY_BUFFER, capacity_, uploads_.data(), GL_DYNAMIC_DRAW);
+  const GLsizei stride = sizeof(GpuParticle);
+  glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(GpuParticle, positionSize)));
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(GpuParticle, color)));
+  glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(GpuParticle, rotation)));
+  glEnable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, textures_.white());
+  for (bool additive : {false, true}) {
+    if (additive)
+      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+    else
+      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    for (GlProgram& p : programs_) {
+      p.Use();
+      glDrawArraysInstanced(GL_TRIANGLES, 0, 6, 1);
+    }
+  }
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glBindVertexArray(0);
+}
+
 void ParticlePass::Draw(const SceneContents& scene, const FrameView& view, TextureLibrary& library,
                         RenderStats& stats) {
   std::vector<Batch>& batches = batches_;

@@ -18,6 +18,9 @@ class ParticlePass {
  public:
   ParticlePass(GlDevice& device, GpuTextureCache& textures);
   bool Init();
+  /// Draws once with both programs and both blends into a pixel of `target` (cleared by the
+  /// frame that follows), so the driver compiles them before the first effect.
+  void Warm(GLuint target);
   void Draw(const SceneContents& scene, const FrameView& view, TextureLibrary& library, RenderStats& stats);
 
  private:

@@ -60,8 +60,10 @@ bool IsKnownShader(const std::string& s) {
 
 }  // namespace
 
-// Frames a renderer's transform must stay unchanged before it counts as settled.
+// Frames a renderer's transform must stay unchanged before it counts as settled, after it
+// has moved, and after it first appeared.
 constexpr uint64_t kSettleFrames = 30;
+constexpr uint64_t kFreshSettleFrames = 3;
 
 ScenePass::ScenePass(GlDevice& device, GpuTextureCache& textures)
     : device_(device), textures_(textures), shadow_(device) {}
@@ -96,15 +98,83 @@ bool ScenePass::Init() {
   return true;
 }
 
-bool ScenePass::IsSettled(const Object* renderer, uint64_t transformVersion) {
-  auto [it, added] = motion_.try_emplace(renderer->id(), Motion{transformVersion, frame_, frame_});
+// A software driver compiles a program's machine code for each combination of render state
+// it is first drawn with, a few milliseconds each. Drawing every combination once here, when
+// the renderer starts, keeps that work out of the frame that first shows a stage.
+void ScenePass::Warm(GLuint target, int shadowMapSize) {
+  shadow_.EnsureSize(shadowMapSize);
+  Instance one{};
+  one.model = Mat4(1.0f);
+  for (int i = 0; i < 3; ++i) one.normal[i * 4] = 1;
+  one.color = Vec4(1);
+  one.params = Vec4(0, 1, 0, 0);
+  uploads_.assign(1, one);
+  UploadInstances();
+  const GpuMesh& mesh = meshes_[MeshSlot(PrimitiveMesh::Cube, MeshDetail::High)];
+  glBindVertexArray(mesh.vertexArray);
+  BindInstances(0);
+  auto draw = [&] { glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr, 1); };
+  shadow_.Warm([&](bool) { draw(); });
+
+  glBindFramebuffer(GL_FRAMEBUFFER, target);
+  glViewport(0, 0, 1, 1);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glFrontFace(GL_CW);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, shadow_.texture());
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, textures_.white());
+  for (bool seeThrough : {false, true}) {
+    if (seeThrough) {
+      glEnable(GL_BLEND);
+      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    }
+    glDepthMask(seeThrough ? GL_FALSE : GL_TRUE);
+    for (GlProgram& p : lit_) {
+      p.Use();
+      draw();
+    }
+  }
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glBindVertexArray(0);
+}
+
+namespace {
+
+// How far a caster's corners may drift from where they were when it last counted as
+// moving before it counts as moving again: a bound of the corners' travel between the two
+// world matrices, for a box of these local bounds.
+float CornerTravel(const Mat4& a, const Mat4& b, const Bounds& local) {
+  Vec3 reach = glm::abs(local.center) + local.size * 0.5f;
+  float travel = glm::length(Vec3(a[3] - b[3]));
+  for (int i = 0; i < 3; ++i) travel += glm::length(Vec3(a[i] - b[i])) * reach[i];
+  return travel;
+}
+
+}  // namespace
+
+// A resting body's transform is written every physics step with changes far below what
+// the shadow map can show; those do not move it out of the settled casters, so a stage
+// that has just been built or shaken needs one redraw of the map, not a shadow pass over
+// everything until the physics puts each body to sleep. A renderer first seen at rest
+// settles after a few frames; one that has moved, after kSettleFrames of rest.
+bool ScenePass::IsSettled(const Object* renderer, uint64_t transformVersion, const Mat4& model, const Bounds& local) {
+  auto [it, added] = motion_.try_emplace(renderer->id(), Motion{transformVersion, frame_, frame_, model, false});
   Motion& m = it->second;
   m.seenFrame = frame_;
   if (m.version != transformVersion) {
     m.version = transformVersion;
-    m.changedFrame = frame_;
+    if (CornerTravel(m.pose, model, local) > moveTolerance_) {
+      m.pose = model;
+      m.changedFrame = frame_;
+      m.moved = true;
+    }
   }
-  return !added && frame_ - m.changedFrame >= kSettleFrames;
+  return !added && frame_ - m.changedFrame >= (m.moved ? kSettleFrames : kFreshSettleFrames);
 }
 
 void ScenePass::BuildItems(const SceneContents& scene, const FrameView& view, TextureLibrary& library, int height) {
@@ -130,7 +200,7 @@ void ScenePass::BuildItems(const SceneContents& scene, const FrameView& view, Te
     MeshDetail detail = pixels >= kHighDetailPixels  ? MeshDetail::High
                         : pixels >= kTinyDetailPixels ? MeshDetail::Low
                                                       : MeshDetail::Tiny;
-    bool settled = IsSettled(r, r->transform()->version());
+    bool settled = IsSettled(r, r->transform()->version(), model, local);
 
     for (int slot = 0; slot < r->materialCount(); ++slot) {
       Material* m = r->sharedMaterialAt(slot);
@@ -337,6 +407,7 @@ void ScenePass::Draw(const SceneContents& scene, const FrameView& view, const Fr
     auto drawCasters = [&](bool settled) { DrawRuns(settled ? settledRuns : movingRuns, false, stats); };
     shadow_.Render(settledKey, moving, drawCasters, stats);
     normalOffset = 1.5f * shadow_.texelWorldSize();
+    moveTolerance_ = 0.25f * shadow_.texelWorldSize();
   }
 
   glBindFramebuffer(GL_FRAMEBUFFER, target);

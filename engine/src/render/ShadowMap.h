@@ -49,6 +49,13 @@ class ShadowMap {
   /// moving bounds the moving casters (empty when none moves).
   void Render(uint64_t settledKey, const WorldBox& moving, CasterDraw drawCasters, RenderStats& stats);
 
+  /// Runs the depth program once in each state Render uses (drawCasters issues a draw),
+  /// and a copy between the maps, so the driver has compiled them before the first stage.
+  template <class F>
+  void Warm(F&& drawCasters) {
+    WarmStates(CasterDraw(drawCasters));
+  }
+
   const Mat4& lightViewProjection() const { return lightViewProjection_; }
   GLuint texture() const { return current_; }
   int size() const { return size_; }
@@ -65,6 +72,8 @@ class ShadowMap {
     bool empty() const { return x1 <= x0 || y1 <= y0; }
   };
   TexelRect TexelsOf(const WorldBox& box) const;
+  void WarmStates(CasterDraw drawCasters);
+  void SetDepthState();
   void MakeTarget(Target& t);
   void BeginPass(const Target& t, bool clear);
 
