@@ -1,6 +1,7 @@
 #include <fmt/format.h>
 
 #include <memory>
+#include <optional>
 
 #include "app/AppOptions.h"
 #include "engine/Assets.h"
@@ -8,6 +9,7 @@
 #include "engine/Engine.h"
 #include "engine/Haptics.h"
 #include "engine/Log.h"
+#include "engine/LogFile.h"
 #include "engine/Physics.h"
 #include "engine/Preferences.h"
 #include "engine/Renderer.h"
@@ -17,11 +19,71 @@
 #include "engine/Window.h"
 #include "framework/GamePreferences.h"
 #include "game/GameLibrary.h"
+#include "game/AutoPlayer.h"
 #include "game/StageAutoStart.h"
 
 namespace smashroom {
 
+namespace {
+
+constexpr uint64_t kScreenshotDefaultFrames = 120;
+
+std::unique_ptr<engine::Preferences> OpenPreferences(const AppOptions& opt) {
+  if (opt.prefsPath.empty()) return std::make_unique<engine::Preferences>(engine::Preferences::DefaultPath());
+  return std::make_unique<engine::Preferences>(opt.prefsPath, engine::PrefsLocation::Chosen);
+}
+
+// Stage choices apply to the store before the game reads it (in memory too, when no file opened).
+void ApplyProgressOptions(const AppOptions& opt, engine::Preferences& prefs) {
+  // Both numbers in one commit, as the stage clear writes them: a kill cannot split the pair.
+  if (opt.resetProgress) prefs.DeleteKeys({"StageNum", "FakeStageNum"});
+  if (opt.stage >= 0) prefs.SetInt("StageNum", opt.stage);
+}
+
+engine::WindowSettings WindowSettingsFor(const AppOptions& opt) {
+  engine::WindowSettings settings;
+  // A screenshot needs pixels, not a screen: it may draw on the offscreen driver.
+  settings.allowOffscreen = !opt.screenshot.empty();
+  settings.vsync = !opt.unpaced;
+  settings.iconPath = (opt.dataDir.empty() ? engine::AssetDatabase::DefaultRoot() : opt.dataDir) + "/icons/smashroom.png";
+  return settings;
+}
+
+uint64_t FrameLimit(const AppOptions& opt) {
+  if (opt.frames) return opt.frames;
+  if (!opt.screenshot.empty()) return kScreenshotDefaultFrames;
+  // A bot counting stages ends the run itself.
+  if (opt.autoplay && opt.stages > 0) return 0;
+  return opt.headless ? kHeadlessDefaultFrames : 0;
+}
+
+// Nothing runs while the player is away: no frame, no game time, no sound, no drawing.
+void PauseUntilBack(engine::Engine& eng, engine::SdlInputSource& input) {
+  engine::Audio& audio = eng.System<engine::Audio>();
+  audio.SetPaused(true);
+  while (input.paused() && !input.QuitRequested()) input.WaitWhilePaused();
+  audio.SetPaused(false);
+  eng.ForgetTimeAway();
+  if (input.QuitRequested()) eng.RequestQuit();
+}
+
+}  // namespace
+
 int RunApp(const AppOptions& opt) {
+  // The log file comes first so that it holds every line, start-up failures included.
+  std::optional<engine::LogFile> logFile;
+  if (!opt.logFile.empty()) {
+    logFile.emplace(opt.logFile);
+    if (!logFile->ok()) {
+      engine::Log::Error("RUN: cannot write the log file {}: {}", opt.logFile, logFile->error());
+      return 1;
+    }
+  }
+  // The player's settings outlive the engine through which game code reaches them.
+  std::unique_ptr<engine::Preferences> prefs = OpenPreferences(opt);
+  if (prefs->refused()) return 1;
+  ApplyProgressOptions(opt, *prefs);
+
   engine::EngineSettings settings;
   settings.headless = opt.headless;
   settings.seed = opt.seed;
@@ -30,28 +92,34 @@ int RunApp(const AppOptions& opt) {
   // the context still exists. Headless runs open no window, GL or sound device at all.
   std::unique_ptr<engine::Window> window;
   if (!opt.headless) {
-    engine::WindowSettings windowSettings;
-    windowSettings.vsync = !opt.unpaced;
-    window = engine::Window::Open(windowSettings);
+    window = engine::Window::Open(WindowSettingsFor(opt));
     if (!window) return 1;
   }
-  // The player's settings outlive the engine through which game code reaches them.
-  engine::Preferences prefs(opt.prefsPath.empty() ? engine::Preferences::DefaultPath() : opt.prefsPath);
-  if (opt.resetProgress) {
-    prefs.DeleteKey("StageNum");
-    prefs.DeleteKey("FakeStageNum");
-  }
-  if (opt.stage >= 0) prefs.SetInt("StageNum", opt.stage);
   engine::Engine eng(settings);
+  // Data root: --data, else the installed data, else the source tree's data/. Set before
+  // anything asks for an asset, so every file comes from that one folder.
+  if (!opt.dataDir.empty()) engine::Assets::SetRoot(opt.dataDir);
   std::unique_ptr<engine::InputSource> script;
-  if (!opt.inputScript.empty()) script = engine::ScriptedInput::FromFile(opt.inputScript);
+  AutoPlayer* bot = nullptr;
+  if (opt.autoplay) {
+    // Seeded like the game, so one --seed repeats a bot's run frame for frame.
+    auto player = std::make_unique<AutoPlayer>(AutoPlayer::Settings{eng.random().seed(), opt.stages, 90});
+    bot = player.get();
+    script = std::move(player);
+  } else if (!opt.inputScript.empty()) {
+    script = engine::ScriptedInput::FromFile(opt.inputScript);
+  }
+  engine::SdlInputSource* sdlInput = nullptr;
   if (window) {
     window->AttachTo(eng);
     eng.System<engine::Renderer>().AddOverlayStat("bodies", [] {
       engine::Physics::Counts c = engine::Physics::counts();
       return fmt::format("{} ({} awake), colliders {}", c.bodies, c.awakeBodies, c.colliders);
     });
-    eng.SetInputSource(std::make_unique<engine::SdlInputSource>(std::move(script)));
+    auto input = std::make_unique<engine::SdlInputSource>(std::move(script));
+    sdlInput = input.get();
+    sdlInput->SetPauseWhenAway(PausesWhenAway(opt));
+    eng.SetInputSource(std::move(input));
     eng.System<engine::Audio>().OpenDevice();
     eng.System<engine::Haptics>().EnableController();
   } else {
@@ -63,26 +131,27 @@ int RunApp(const AppOptions& opt) {
   // Game: its types, its settings store, its data, then the first scene, whose scripts
   // bring up the manager hub as they are created.
   RegisterGameTypes();
-  eng.System<GamePreferences>().Attach(prefs);
-  // Data root: --data, else data/ beside the executable, else the source tree's data/.
-  if (!opt.dataDir.empty()) engine::Assets::SetRoot(opt.dataDir);
-  // A missing first scene is logged once and the run goes on with an empty scene.
-  engine::LoadScene(opt.scene);
+  eng.System<GamePreferences>().Attach(*prefs);
+  // Without its first scene there is no game to play: the loader has said why.
+  if (!engine::LoadScene(opt.scene)) {
+    engine::Log::Error("RUN: cannot start without the first scene '{}' (data folder {})", opt.scene,
+                       engine::Assets::root());
+    return 1;
+  }
   if (opt.autostart) StageAutoStart::Enable();
   // End of game set-up.
 
-  uint64_t frameLimit = opt.frames;
-  if (!opt.screenshot.empty()) {
-    if (!window) engine::Log::Error("RUN: --screenshot needs a window; a headless run draws nothing");
-    if (frameLimit == 0) frameLimit = 120;
-  }
+  const uint64_t frameLimit = FrameLimit(opt);
   uint64_t frames = 0;
   while (!eng.quitRequested() && (frameLimit == 0 || frames < frameLimit)) {
+    if (sdlInput && sdlInput->paused()) {
+      PauseUntilBack(eng, *sdlInput);
+      continue;
+    }
     if (window && !opt.screenshot.empty() && frames + 1 == frameLimit)
       eng.System<engine::Renderer>().RequestScreenshot(opt.screenshot);
     eng.RunFrame();
     ++frames;
-    if (opt.headless && frameLimit == 0 && frames >= 60 * 60) break;  // a headless run never hangs forever
   }
   std::string timing;
   if (window) {
@@ -95,6 +164,7 @@ int RunApp(const AppOptions& opt) {
   }
   engine::Log::Info("RUN: {} frames, {} objects, {:.2f} game seconds (seed {}){}", frames, eng.world().objectCount(),
                     eng.time().time, eng.random().seed(), timing);
+  if (bot && bot->failed()) return 1;
   return 0;
 }
 

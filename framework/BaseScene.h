@@ -20,4 +20,6 @@ class BaseScene : public engine::Component {
 
  private:
   Define::Scene _sceneType = Define::Scene::Unknown;
+  bool _running = false;  // this script runs its scene (not a second one, ignored)
+  uint64_t _sceneActivation = 0;  // the scene load it woke in; 0 when made outside one
 };

@@ -315,9 +315,13 @@ void GameManager::CreateMap(int _stageNum) {
   }
   objMaxCount = 0;
   if (stage) {
+    // Countable objects are what the build puts under "HittedObejcts" (breakables, enemies).
+    engine::GameObject* countedUnder = hittedObjParent.Get();
+    const int before = countedUnder ? countedUnder->transform()->childCount() : 0;
     for (const ObjectData& o : stage->objects) PlaceObject(o);
     for (const EnemyData& e : stage->enemies) PlaceEnemy(e);
-    objMaxCount = stage->maxCount;
+    objMaxCount = countedUnder ? data->CheckedMaxCount(*stage, countedUnder->transform()->childCount() - before)
+                               : stage->maxCount;
     if (PlayerController* p = player.Get()) p->InitPlayer(stage->playerPos);
   }
   if (Exit* way = exit.Get()) way->transform()->SetPosition(kExitParking);

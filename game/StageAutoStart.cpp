@@ -4,6 +4,8 @@
 #include "engine/GameObject.h"
 #include "framework/Managers.h"
 #include "game/GameManager.h"
+#include "ui/UIManager.h"
+#include "ui/UI_GameScene.h"
 
 void StageAutoStart::Enable() {
   engine::GameObject* go = engine::FindObject("@AutoStart");
@@ -21,5 +23,10 @@ void StageAutoStart::Update() {
   }
   if (_requested || game.objMaxCount == 0) return;
   _requested = true;
-  game.ShowOpening();
+  // With the HUD up, start as its tap does, so the prompt never covers the play.
+  UI_Scene* scene = Managers::UI().sceneUI();
+  if (auto* hud = scene ? scene->gameObject()->GetComponent<UI_GameScene>() : nullptr)
+    hud->OnClickTouchToStart();
+  else
+    game.ShowOpening();
 }

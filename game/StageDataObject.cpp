@@ -1,5 +1,7 @@
 #include "game/StageDataObject.h"
 
+#include <filesystem>
+
 #include "engine/Log.h"
 #include "engine/Registry.h"
 
@@ -14,6 +16,18 @@ int StageDataObject::GetLastStgaeNum() const {
   for (const StageData& s : stageDatas)
     if (s.stageNum >= last) last = s.stageNum;
   return last;
+}
+
+int StageDataObject::CheckedMaxCount(const StageData& stage, int countable) const {
+  if (stage.maxCount >= 0 && stage.maxCount <= countable) return stage.maxCount;
+  auto index = &stage - stageDatas.data();
+  std::string file = sourcePath().empty() ? name() : std::filesystem::path(sourcePath()).filename().string();
+  // Beyond the placed objects the stage could never be cleared; below zero the ratio breaks.
+  engine::Log::Error("DATA: {}: stageDatas[{}].maxCount: {} is {}; {} used (the countable objects the stage places)",
+                     file, index, stage.maxCount,
+                     stage.maxCount < 0 ? std::string("below 0") : fmt::format("more than the {} placed", countable),
+                     countable);
+  return countable;
 }
 
 void StageDataObject::SetStage(int _stageNum, int _maxCount, engine::Vec3 _playerPos, engine::Vec3 _exitPos,

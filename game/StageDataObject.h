@@ -18,6 +18,9 @@ class StageDataObject : public engine::DataAsset {
   StageData* GetStage(int _stageNum);
   /// Largest stage number, searching from 0 (an empty list gives 0).
   int GetLastStgaeNum() const;
+  /// The record's maxCount when it lies in 0..countable (the countable objects the build
+  /// placed), else `countable`, with one line naming the file and the field.
+  int CheckedMaxCount(const StageData& stage, int countable) const;
   /// Authoring: replaces the first record with that number in place, or appends one.
   void SetStage(int _stageNum, int _maxCount, engine::Vec3 _playerPos, engine::Vec3 _exitPos,
                 std::vector<ObjectData> _objectDatas, std::vector<EnemyData> _enemies);

@@ -210,13 +210,14 @@ def controller(idle_name, idle_clip):
     ]}
 
 
-# The opening: the character stands at its origin, the boss faces it 2.3 metres ahead.
+# The opening: the character stands at its origin; the boss faces it from ahead and a little to the
+# right, clear of the balloon that rises above the character.
 OPENING_LENGTH = 3.0
 OPENING_CLIP = clip(OPENING_LENGTH, False, [
     # The shout mark pops while the boss yells, then goes before the character answers.
     track("Shout", "localScale", [(0, 0, 0, 0), (0.15, 0, 0, 0), (0.35, 1.25, 1.25, 1.25), (0.5, 1, 1, 1),
                                   (1.2, 1, 1, 1), (1.35, 0, 0, 0)]),
-    track("Shout", "localPosition", [(0, 0, 2.1, 2.3), (1.2, 0, 2.25, 2.3)]),
+    track("Shout", "localPosition", [(0, 1.1, 2.1, 2.5), (1.2, 1.1, 2.25, 2.5)]),
 ], events=[{"time": 1.4, "function": "ShowPlayerBalloon"},
            {"time": OPENING_LENGTH, "function": "OpeningEnd"}])
 
@@ -228,10 +229,10 @@ OPENING = {
         {"type": "Animation", "fields": {"clip": "OpeningSequence1", "playAutomatically": False}},
     ],
     "children": [
-        {"template": "Enemy_Boss", "position": [0, 0, 2.3], "rotation": [0, 180, 0]},
-        {"template": "Box_Crate", "position": [-1.4, 0, 1.6], "rotation": [0, 20, 0]},
-        {"template": "Vase", "position": [1.3, 0, 1.4]},
-        {"name": "Shout", "position": [0, 2.1, 2.3], "scale": [0, 0, 0], "children": [
+        {"template": "Enemy_Boss", "position": [1.1, 0, 2.5], "rotation": [0, 204, 0]},
+        {"template": "Box_Crate", "position": [-1.5, 0, 1.7], "rotation": [0, 20, 0]},
+        {"template": "Vase", "position": [2.2, 0, 1.3]},
+        {"name": "Shout", "position": [1.1, 2.1, 2.5], "scale": [0, 0, 0], "children": [
             shape("Bar", "RoundedBox", "Mat_Shout", (0, 0.22, 0), (0.14, 0.4, 0.14)),
             shape("Dot", "Sphere", "Mat_Shout", (0, -0.12, 0), (0.16, 0.16, 0.16)),
         ]},

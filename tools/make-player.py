@@ -376,7 +376,7 @@ for i in range(5):
     a = 2 * math.pi * i / 5
     stars.append(mesh("Star%d" % i, "Sphere", "Mat_Star",
                       [round(STAR_RING * math.cos(a), 4), 0, round(STAR_RING * math.sin(a), 4)],
-                      [0.13, 0.13, 0.13], shadows=False))
+                      [0.17, 0.17, 0.17], shadows=False))
 faint = {
     "name": "Faint_Effet",
     "components": [
@@ -393,7 +393,7 @@ faint = {
         {"type": "ParticleRenderer", "fields": {"blend": "Additive"}},
     ],
     "children": [{
-        "name": "Stars", "position": [0.5, 0.75, 0], "rotation": [14, 0, 0],
+        "name": "Stars", "position": [0.5, 0.8, 0], "rotation": [14, 0, 0],
         "components": [{"type": "Animation", "fields": {"clip": "Faint_Spin"}}],
         "children": stars,
     }],

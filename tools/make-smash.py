@@ -21,9 +21,19 @@ THEMES = {
     "Purple": {"floor": "#F0E6F8", "wall": "#B49BE3", "top": "#6549A8", "props": "#FF6FA8"},   # on light peach
 }
 
+BROKEN_GRAY = "#A3A3AD"
+
+
+def rgb(hex_colour):
+    return [round(int(hex_colour[i:i + 2], 16) / 255, 4) for i in (1, 3, 5)]
+
+
+# The gray-out: a piece wears the fade material in its own colour, which goes over to the broken
+# gray as "_Fadeness" runs from 1 to 0; then the broken material takes over, looking the same.
 PLAIN_MATERIALS = {
-    "FadeMaterial": {"shader": "Fade", "color": "#FFFFFF", "floats": {"_Fadeness": 1}},
-    "BrokenMaterial": {"shader": "Lit", "color": "#A3A3AD"},
+    "FadeMaterial": {"shader": "FadeToColor", "color": "#FFFFFF",
+                     "floats": dict(zip(("_Fadeness", "_FadeR", "_FadeG", "_FadeB"), [1] + rgb(BROKEN_GRAY)))},
+    "BrokenMaterial": {"shader": "Lit", "color": BROKEN_GRAY},
     "Mat_Safe": {"shader": "Lit", "color": "#56786A"},
     "Mat_Soil": {"shader": "Lit", "color": "#6B4A34"},
     "Mat_Cardboard": {"shader": "Lit", "color": "#D9A066"},
@@ -51,8 +61,14 @@ def materials():
 
 # ---- props -------------------------------------------------------------------------------
 
+# The burst gives every piece the same push whatever it weighs (15 N s up, and 500 N for one
+# step from the piece's parent, about 10 N s); below this weight a piece would leave the room.
+MIN_PIECE_MASS = 4.5
+
+
 def piece(name, mesh, pos, scale, mat, mass=1.0, tag=None, rot=None):
     """A leaf piece: drawn, no collider (the burst gives it a box), kinematic until it flies."""
+    mass = max(mass, MIN_PIECE_MASS)
     obj = {"name": name, "position": list(pos), "scale": list(scale), "components": [
         {"type": "MeshFilter", "fields": {"mesh": mesh}},
         {"type": "MeshRenderer", "fields": {"materials": [mat]}},
@@ -124,14 +140,14 @@ def table():
     legs = [piece(f"Leg{i}", "Cylinder", (x, 0, z), (0.09, cyl(0.8), 0.09), "Mat_WoodDark", 0.8)
             for i, (x, z) in enumerate([(0.68, 0.38), (0.68, -0.38), (-0.68, 0.38), (-0.68, -0.38)])]
     return prop("Table", hp=4, mass=10, size=(1.6, 0.9, 1.0), shake=(0.3, 1.6, 1.3), children=[
-        piece("Tabletop", "RoundedBox", (0, 0.85, 0), (1.6, 0.1, 1.0), "Mat_Wood", 3.0),
+        piece("Tabletop", "RoundedBox", (0, 0.85, 0), (1.6, 0.1, 1.0), "Mat_Wood", 7.0),
         group("Legs", (0, 0.4, 0), legs),
     ])
 
 
 def tv():
     return prop("TV", hp=4, mass=8, size=(1.2, 1.25, 0.5), shake=(0.3, 1.5, 1.5), children=[
-        piece("Cabinet", "RoundedBox", (0, 0.25, 0), (1.2, 0.5, 0.5), "Mat_WoodDark", 3.0),
+        piece("Cabinet", "RoundedBox", (0, 0.25, 0), (1.2, 0.5, 0.5), "Mat_WoodDark", 7.0),
         piece("#Drawer", "RoundedBox", (0, 0.25, -0.22), (1.0, 0.3, 0.08), "Mat_Wood", 0.8),
         group("Set", (0, 0.88, 0), [
             piece("Frame", "RoundedBox", (0, 0, 0), (1.05, 0.64, 0.09), "Mat_Metal", 1.5),
@@ -144,9 +160,9 @@ def tv():
 def bookshelf():
     """The wardrobe-sized prop: a frame, three shelves and rows of books two levels down."""
     frame = [
-        piece("SideL", "Cube", (-0.68, 1.0, 0), (0.06, 2.0, 0.42), "Mat_WoodDark", 3.0),
-        piece("SideR", "Cube", (0.68, 1.0, 0), (0.06, 2.0, 0.42), "Mat_WoodDark", 3.0),
-        piece("#Back", "Cube", (0, 1.0, 0.19), (1.3, 2.0, 0.04), "Mat_Wood", 3.0),
+        piece("SideL", "Cube", (-0.68, 1.0, 0), (0.06, 2.0, 0.42), "Mat_WoodDark", 6.0),
+        piece("SideR", "Cube", (0.68, 1.0, 0), (0.06, 2.0, 0.42), "Mat_WoodDark", 6.0),
+        piece("#Back", "Cube", (0, 1.0, 0.19), (1.3, 2.0, 0.04), "Mat_Wood", 7.0),
         piece("Roof", "Cube", (0, 1.98, 0), (1.42, 0.06, 0.44), "Mat_WoodDark", 2.0),
     ] + [piece(f"Shelf{i}", "Cube", (0, y, 0), (1.3, 0.05, 0.4), "Mat_WoodDark", 1.5)
          for i, y in enumerate([0.05, 0.7, 1.35])]
@@ -252,10 +268,12 @@ EFFECTS = [
         "startColor": "#FFD23F", "sizeOverLife": [1, 0.8], "gravity": 1.3,
         "colorOverLifeStart": [1, 1, 1, 1], "colorOverLifeEnd": [1, 0.9, 0.6, 0],
         "shape": "Cone", "shapeAngle": 35, "shapeRadius": 0.15}, "Alpha"),
-    effect("Broken_Effect", {  # a soft puff of dust with a few bright flecks
-        "duration": 0.15, "bursts": [{"time": 0, "count": 26}], "maxParticles": 48,
-        "startLifetime": [0.45, 0.8], "startSpeed": [1.5, 3.5], "startSize": [0.25, 0.5],
-        "startColor": "#FFFFFFCC", "sizeOverLife": [0.6, 1.7], "gravity": -0.05,
+    # A soft puff of dust. Big see-through particles are what a software rasteriser pays most
+    # for (each one is filled pixel by pixel), so the puff is a dozen mid-sized ones.
+    effect("Broken_Effect", {
+        "duration": 0.15, "bursts": [{"time": 0, "count": 12}], "maxParticles": 24,
+        "startLifetime": [0.35, 0.6], "startSpeed": [1.5, 3.2], "startSize": [0.22, 0.38],
+        "startColor": "#FFFFFFCC", "sizeOverLife": [0.7, 1.4], "gravity": -0.05,
         "colorOverLifeStart": [1, 1, 1, 1], "colorOverLifeEnd": [1, 1, 1, 0],
         "shape": "Hemisphere", "shapeRadius": 0.35}, "Alpha"),
 ]

@@ -141,8 +141,10 @@ def stage_clear():
                                          "playAutomatically": False}},
         children=[
             node("Title", rect(STRETCH), text("STAGE CLEAR!", 112, [1, 1, 1, 0])),
-            node("StarL", rect((0, 0.5), (10, 110), (70, 70)), image([1, 0.76, 0.22, 0], radius=35)),
-            node("StarR", rect((1, 0.5), (-10, 110), (54, 54)), image([1, 0.76, 0.22, 0], radius=27)),
+            # What to do next: the exit opens beside the character.
+            node("Hint", rect(BOTTOM, (0, -40), (520, 96)), image([1, 1, 1, 0], radius=48),
+                 children=[node("Label", rect(STRETCH),
+                                text("FIND THE EXIT!", 50, [1.0, 0.353, 0.478, 0], outline=False))]),
         ],
         scale=(0, 0, 1))
 
@@ -215,7 +217,7 @@ def setting_popup():
 
 # --- clips ------------------------------------------------------------------------------
 def show_stage_clear():
-    # A pop with a little overshoot, the title and stars fading in with it.
+    # A pop with a little overshoot, the title fading in with it, then the hint below.
     return {
         "length": 0.5, "loop": False,
         "tracks": [
@@ -223,8 +225,8 @@ def show_stage_clear():
                                                 [0.4, 1.03, 1.03, 1], [0.5, 1, 1, 1]]},
             {"property": "image.color.a", "keys": [[0, 0], [0.12, 1]]},
             {"path": "Title", "property": "text.color.a", "keys": [[0, 0], [0.15, 1]]},
-            {"path": "StarL", "property": "image.color.a", "keys": [[0, 0], [0.25, 0], [0.35, 1]]},
-            {"path": "StarR", "property": "image.color.a", "keys": [[0, 0], [0.3, 0], [0.42, 1]]},
+            {"path": "Hint", "property": "image.color.a", "keys": [[0, 0], [0.3, 0], [0.45, 1]]},
+            {"path": "Hint/Label", "property": "text.color.a", "keys": [[0, 0], [0.3, 0], [0.45, 1]]},
         ],
     }
 
@@ -235,9 +237,9 @@ def hide_stage_clear():
               "tracks": [{"property": "localScale", "interpolation": "constant", "keys": [[0, 0, 0, 1]]},
                          {"property": "image.color.a", "interpolation": "constant", "keys": [[0, 0]]},
                          {"path": "Title", "property": "text.color.a", "interpolation": "constant", "keys": [[0, 0]]}]}
-    for star in ("StarL", "StarR"):
-        hidden["tracks"].append({"path": star, "property": "image.color.a", "interpolation": "constant",
-                                 "keys": [[0, 0]]})
+    hidden["tracks"] += [
+        {"path": "Hint", "property": "image.color.a", "interpolation": "constant", "keys": [[0, 0]]},
+        {"path": "Hint/Label", "property": "text.color.a", "interpolation": "constant", "keys": [[0, 0]]}]
     return hidden
 
 

@@ -11,6 +11,7 @@
 #include "engine/ui/UiTweens.h"
 #include "framework/Managers.h"
 #include "framework/SceneManagerEx.h"
+#include "framework/SceneManagerEx.h"
 #include "game/GameManager.h"
 #include "ui/Extension.h"
 #include "ui/UIManager.h"

@@ -6,12 +6,13 @@
 namespace smashroom {
 
 void RegisterEnemyTypes(engine::Registry& r) {
-  // Play(state, time) becomes an operation for animation data once operations take arguments.
+  // Play lets animation data switch the figure's state: [{"text": "Dance"}, {"number": 0.2}].
   r.Component<Enemy>("Enemy")
       .Field("anim", &Enemy::anim)
       .Field("rigid", &Enemy::rigid)
       .Field("coll", &Enemy::coll)
-      .Field("startAnim", &Enemy::startAnim);
+      .Field("startAnim", &Enemy::startAnim)
+      .Operation("Play", &Enemy::Play);
 }
 
 }  // namespace smashroom

@@ -5,6 +5,7 @@
 #include "world/BrokenParts.h"
 #include "world/Floor.h"
 #include "world/ParticleController.h"
+#include "world/SmashDemo.h"
 #include "world/Top.h"
 #include "world/Wall.h"
 
@@ -23,6 +24,13 @@ void RegisterSmashTypes(engine::Registry& r) {
   r.Component<Wall>("Wall").Field("render", &Wall::render);
   r.Component<Top>("Top");
   r.Component<ParticleController>("ParticleController");
+  r.Component<SmashDemo>("SmashDemo")
+      .Field("props", &SmashDemo::props)
+      .Field("spacing", &SmashDemo::spacing)
+      .Field("sweepSpeed", &SmashDemo::sweepSpeed)
+      .Field("weaponHeight", &SmashDemo::weaponHeight)
+      .Field("hitPoints", &SmashDemo::hitPoints)
+      .Field("restSeconds", &SmashDemo::restSeconds);
 }
 
 }  // namespace smashroom

@@ -4,6 +4,7 @@
 #include "EngineFixture.h"
 #include "engine/Camera.h"
 #include "engine/SdlInputSource.h"
+#include "platform/sdl/AwayPause.h"
 #include "platform/sdl/SdlEventTranslator.h"
 
 using namespace engine;
@@ -40,12 +41,13 @@ SDL_Event Finger(Uint32 type, SDL_FingerID id, float x, float y) {
   return e;
 }
 
-SDL_Event KeyDown(SDL_Keycode key, bool repeat = false) {
+SDL_Event KeyDown(SDL_Keycode key, bool repeat = false, Uint16 mod = KMOD_NONE) {
   SDL_Event e{};
   e.type = SDL_KEYDOWN;
   e.key.state = SDL_PRESSED;
   e.key.repeat = repeat ? 1 : 0;
   e.key.keysym.sym = key;
+  e.key.keysym.mod = mod;
   return e;
 }
 
@@ -117,6 +119,103 @@ TEST(SdlEventTranslatorTest, WindowKeysAndLostFocus) {
   out.clear();
   tr.Translate(MouseButton(false, 10, 10), kHiDpi, out);  // the late real release is not a second one
   EXPECT_TRUE(out.empty());
+}
+
+TEST(SdlEventTranslatorTest, WindowCommandsWithModifiersAndWindowStates) {
+  using A = SdlEventTranslator::Action;
+  struct Case {
+    const char* name;
+    SDL_Event event;
+    A action;
+    bool reachesGame;
+  };
+  const Case cases[] = {
+      {"Alt+Enter", KeyDown(SDLK_RETURN, false, KMOD_LALT), A::ToggleFullscreen, false},
+      {"Alt+keypad Enter", KeyDown(SDLK_KP_ENTER, false, KMOD_RALT), A::ToggleFullscreen, false},
+      {"Ctrl+Q", KeyDown(SDLK_q, false, KMOD_LCTRL), A::Quit, false},
+      {"Enter alone", KeyDown(SDLK_RETURN), A::None, true},
+      {"Q alone", KeyDown(SDLK_q), A::None, true},
+      {"Ctrl+Alt+Enter is no command", KeyDown(SDLK_RETURN, false, KMOD_LALT | KMOD_LCTRL), A::None, true},
+      {"minimised", WindowEvent(SDL_WINDOWEVENT_MINIMIZED), A::Hidden, false},
+      {"hidden", WindowEvent(SDL_WINDOWEVENT_HIDDEN), A::Hidden, false},
+      {"restored", WindowEvent(SDL_WINDOWEVENT_RESTORED), A::Shown, false},
+      {"shown", WindowEvent(SDL_WINDOWEVENT_SHOWN), A::Shown, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SdlEventTranslator tr;
+    std::vector<InputEvent> out;
+    EXPECT_EQ(tr.Translate(c.event, kHiDpi, out), c.action);
+    EXPECT_EQ(out.size(), c.reachesGame ? 1u : 0u);
+  }
+}
+
+// The events AwayPause lets through for one window-system event.
+std::vector<InputEvent::Type> Passed(AwayPause& pause, std::vector<InputEvent> events) {
+  pause.Filter(events, 0);
+  std::vector<InputEvent::Type> types;
+  for (const InputEvent& e : events) types.push_back(e.type);
+  return types;
+}
+
+InputEvent Ev(InputEvent::Type type, int64_t finger = 0) {
+  InputEvent e;
+  e.type = type;
+  e.finger = finger;
+  return e;
+}
+
+TEST(AwayPauseTest, FocusLossPausesUntilAPressThatNeverReachesTheGame) {
+  using T = InputEvent::Type;
+  using Types = std::vector<T>;
+  AwayPause pause;
+  pause.SetEnabled(true);
+  EXPECT_FALSE(pause.paused());
+  EXPECT_EQ(Passed(pause, {Ev(T::PointerDown)}), Types{T::PointerDown});
+  // The translator releases the held button on focus loss; that release still ends the drag.
+  EXPECT_EQ(Passed(pause, {Ev(T::PointerUp)}), Types{T::PointerUp});
+  pause.FocusLost();
+  EXPECT_TRUE(pause.paused());
+  EXPECT_EQ(Passed(pause, {Ev(T::PointerMove), Ev(T::FingerMove, 3)}), Types{});
+  // The click that brings the window back resumes, and neither it nor its release is seen;
+  // what follows it in the same batch is.
+  EXPECT_EQ(Passed(pause, {Ev(T::PointerDown), Ev(T::PointerMove)}), Types{T::PointerMove});
+  EXPECT_FALSE(pause.paused());
+  EXPECT_EQ(Passed(pause, {Ev(T::FingerDown, 5), Ev(T::PointerUp)}), Types{T::FingerDown});
+  EXPECT_EQ(Passed(pause, {Ev(T::PointerDown), Ev(T::PointerUp)}), (Types{T::PointerDown, T::PointerUp}));
+
+  // A finger or a key resumes as well; only the resuming finger's own release is dropped.
+  pause.FocusLost();
+  EXPECT_EQ(Passed(pause, {Ev(T::FingerDown, 7)}), Types{});
+  EXPECT_EQ(Passed(pause, {Ev(T::FingerUp, 5), Ev(T::FingerUp, 7)}), Types{T::FingerUp});
+  pause.FocusLost();
+  EXPECT_EQ(Passed(pause, {Ev(T::KeyDown), Ev(T::KeyDown)}), Types{T::KeyDown});
+}
+
+TEST(AwayPauseTest, AHiddenWindowStaysPausedUntilShownAndScriptedRunsNeverPause) {
+  using T = InputEvent::Type;
+  using Types = std::vector<T>;
+  AwayPause pause;
+  pause.SetEnabled(true);
+  pause.Hidden();
+  pause.FocusLost();
+  EXPECT_EQ(Passed(pause, {Ev(T::KeyDown), Ev(T::PointerDown)}), Types{});  // no press reaches a hidden window
+  EXPECT_TRUE(pause.paused());
+  pause.Shown();
+  EXPECT_TRUE(pause.paused());  // shown, but the focus has not come back with a press yet
+  EXPECT_EQ(Passed(pause, {Ev(T::PointerDown)}), Types{});
+  EXPECT_FALSE(pause.paused());
+
+  pause.Hidden();
+  EXPECT_TRUE(pause.paused());
+  pause.Shown();  // minimised and restored with the focus kept: back at once
+  EXPECT_FALSE(pause.paused());
+
+  AwayPause scripted;
+  scripted.Hidden();
+  scripted.FocusLost();
+  EXPECT_FALSE(scripted.paused());
+  EXPECT_EQ(Passed(scripted, {Ev(T::PointerDown), Ev(T::PointerUp)}), (Types{T::PointerDown, T::PointerUp}));
 }
 
 // Events go through SDL's own queue and the engine's frame, as in a window.
@@ -192,6 +291,30 @@ TEST_F(SdlInputSourceTest, KeysAreReportedOnceAndEscapeQuits) {
   EXPECT_FALSE(eng.quitRequested());
   Frame({KeyDown(SDLK_ESCAPE)});
   EXPECT_TRUE(eng.quitRequested());
+}
+
+TEST_F(SdlInputSourceTest, APausedSourceWaitsForTheResumingPressAndSwallowsIt) {
+  sdl->SetPauseWhenAway(true);
+  Frame({MouseButton(true, 100, 900), WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST)});
+  EXPECT_EQ(Flags(), "D-U");  // the focus loss ended the press in the same frame
+  EXPECT_TRUE(sdl->paused());
+  SDL_Event press = MouseButton(true, 200, 500), release = MouseButton(false, 200, 500);
+  SDL_Event motion = MouseMotion(150, 600);
+  SDL_PushEvent(&motion);
+  sdl->WaitWhilePaused(0);
+  EXPECT_TRUE(sdl->paused());  // moving over the window is not coming back
+  SDL_PushEvent(&press);
+  sdl->WaitWhilePaused(0);
+  EXPECT_FALSE(sdl->paused());
+  Frame({release});
+  EXPECT_EQ(Flags(), "---");
+  // Esc still quits a paused game.
+  Frame({WindowEvent(SDL_WINDOWEVENT_MINIMIZED)});
+  EXPECT_TRUE(sdl->paused());
+  SDL_Event esc = KeyDown(SDLK_ESCAPE);
+  SDL_PushEvent(&esc);
+  sdl->WaitWhilePaused(0);
+  EXPECT_TRUE(sdl->QuitRequested());
 }
 
 TEST_F(SdlInputSourceTest, ClosingTheWindowQuits) {

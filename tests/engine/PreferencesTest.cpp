@@ -154,6 +154,39 @@ TEST_F(PreferencesTest, BatchIsAllOrNothingWhenTheDiskFills) {
   EXPECT_EQ(log.Count("PREFS: "), 0);
 }
 
+TEST_F(PreferencesTest, DeletingSeveralKeysIsAllOrNothing) {
+  Preferences(path_).SetInts({{"StageNum", 3}, {"FakeStageNum", 7}, {"IsOnVibrate", 1}});
+  {
+    // The second delete fails after the first went through inside the transaction.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path_.c_str(), &db), SQLITE_OK);
+    const char* sql =
+        "CREATE TRIGGER refuse BEFORE DELETE ON prefs WHEN old.key = 'FakeStageNum' "
+        "BEGIN SELECT RAISE(ABORT, 'refused'); END;";
+    ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+  }
+  LogCapture log;
+  {
+    Preferences prefs(path_);
+    prefs.DeleteKeys({"StageNum", "FakeStageNum"});
+    EXPECT_EQ(log.Count("PREFS: could not delete 2 keys"), 1);
+    EXPECT_EQ(prefs.GetInt("StageNum"), 3);  // the pair stays whole
+    EXPECT_EQ(prefs.GetInt("FakeStageNum"), 7);
+  }
+  {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path_.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "DROP TRIGGER refuse;", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+  }
+  Preferences prefs(path_);
+  prefs.DeleteKeys({"StageNum", "FakeStageNum"});
+  EXPECT_FALSE(prefs.HasKey("StageNum"));
+  EXPECT_FALSE(prefs.HasKey("FakeStageNum"));
+  EXPECT_EQ(prefs.GetInt("IsOnVibrate"), 1);
+}
+
 TEST_F(PreferencesTest, InterruptedWriteKeepsTheOldValues) {
   constexpr int kCount = 2000;
   Preferences(path_).SetInts(NumberedValues(kCount));
@@ -263,26 +296,95 @@ TEST_F(PreferencesTest, DamagedCopiesAreNeverOverwritten) {
   EXPECT_EQ(ReadBytes(path_ + ".damaged.2").rfind("third", 0), 0u);
 }
 
-TEST_F(PreferencesTest, UnusableLocationUsesDefaultsWithoutCrashing) {
+TEST_F(PreferencesTest, UnusableLocationKeepsThisRunsValuesInMemory) {
   WriteBytes(dir_ / "file", "x");
   fs::create_directories(dir_ / "folder");
-  const std::string paths[] = {
-      (dir_ / "file" / "prefs.sqlite3").string(),  // parent is a regular file
-      (dir_ / "folder").string(),                  // the store itself is a directory
+  struct Case {
+    std::string path;
+    PrefsLocation where;
   };
-  for (const std::string& path : paths) {
-    SCOPED_TRACE(path);
+  const Case cases[] = {
+      {(dir_ / "file" / "prefs.sqlite3").string(), PrefsLocation::Default},  // parent is a regular file
+      {(dir_ / "folder").string(), PrefsLocation::Default},                  // the store itself is a directory
+      {(dir_ / "folder").string(), PrefsLocation::Chosen},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
     LogCapture log;
-    Preferences prefs(path);
+    Preferences prefs(c.path, c.where);
     EXPECT_FALSE(prefs.wasDamaged());
-    EXPECT_EQ(log.Count(LogLevel::Error), 1);
-    EXPECT_EQ(log.Count(path), 1);
-    prefs.SetInt("coins", 3);
-    prefs.SetInts({{"coins", 4}});
-    EXPECT_EQ(prefs.GetInt("coins", -1), -1);
-    EXPECT_FALSE(prefs.HasKey("coins"));
-    EXPECT_EQ(log.Count("PREFS: could not set"), 2);
+    EXPECT_FALSE(prefs.refused());
+    EXPECT_TRUE(prefs.inMemory());
+    ASSERT_EQ(log.Count(LogLevel::Error), 1);
+    EXPECT_EQ(log.Count(c.path), 1);
+    EXPECT_TRUE(log.Contains("in memory only"));
+    // A stage chosen or a reset asked for on the command line still holds for the run.
+    prefs.SetInts({{"coins", 4}, {"stage", 2}});
+    prefs.DeleteKey("stage");
+    EXPECT_EQ(prefs.GetInt("coins", -1), 4);
+    EXPECT_FALSE(prefs.HasKey("stage"));
+    EXPECT_EQ(log.lines().size(), 1u);
     EXPECT_TRUE(fs::is_directory(dir_ / "folder"));  // an unreadable path is not "damaged"
+    EXPECT_EQ(ReadBytes(dir_ / "file"), "x");
+  }
+}
+
+TEST_F(PreferencesTest, AChosenPathIsUsedOnlyWhenItIsAnSqliteFileInAnExistingFolder) {
+  std::string sound = SoundStoreBytes(50);
+  std::string foreign;
+  {
+    fs::path file = dir_ / "scores.db";
+    sqlite3* db = nullptr;
+    sqlite3_open(file.c_str(), &db);
+    sqlite3_exec(db, "PRAGMA application_id=42; CREATE TABLE scores(name TEXT)", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    foreign = ReadBytes(file);
+  }
+  struct Case {
+    const char* name;
+    std::optional<std::string> bytes;  // none: no file
+    const char* folder;
+    bool refused;
+    const char* line;  // in the one log line, when there is one
+  };
+  const Case cases[] = {
+      {"a text file", std::string("notes of mine\n"), "", true, "not an SQLite database"},
+      {"a short binary file", std::string("\x01\x02"), "", true, "not an SQLite database"},
+      {"another program's database", foreign, "", true, "not a preferences store (application id 42)"},
+      {"a folder that does not exist", std::nullopt, "missing/", true, "does not exist"},
+      {"no file yet", std::nullopt, "", false, nullptr},
+      {"an empty file", std::string(), "", false, nullptr},
+      {"a sound store", sound, "", false, nullptr},
+      {"a damaged store", sound.substr(0, sound.size() / 2), "", false, "kept it as"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::path folder = dir_ / ("case" + std::to_string(n++));
+    fs::create_directories(folder);
+    std::string path = (folder / c.folder / "prefs.sqlite3").string();
+    if (c.bytes) WriteBytes(path, *c.bytes);
+    LogCapture log;
+    Preferences prefs(path, PrefsLocation::Chosen);
+    EXPECT_EQ(prefs.refused(), c.refused);
+    EXPECT_FALSE(prefs.inMemory());
+    ASSERT_EQ(log.lines().size(), c.line ? 1u : 0u);
+    if (c.line) {
+      EXPECT_NE(log.lines()[0].text.find(c.line), std::string::npos) << log.lines()[0].text;
+      EXPECT_NE(log.lines()[0].text.find(path), std::string::npos) << log.lines()[0].text;
+    }
+    if (c.refused) {
+      // Nothing of the user's is touched or created.
+      EXPECT_EQ(fs::exists(path), c.bytes.has_value());
+      if (c.bytes) {
+        EXPECT_EQ(ReadBytes(path), *c.bytes);
+      }
+      EXPECT_FALSE(fs::exists(path + ".damaged"));
+      EXPECT_FALSE(fs::exists(folder / "missing"));
+      continue;
+    }
+    prefs.SetInt("coins", 5);
+    EXPECT_EQ(Preferences(path, PrefsLocation::Chosen).GetInt("coins"), 5);
   }
 }
 

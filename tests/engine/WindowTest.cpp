@@ -58,6 +58,15 @@ TEST_F(WindowTest, OpensAPortraitWindowWithAWorkingCoreContext) {
   EXPECT_NE(Window::GetGlProcAddress("glDrawArrays"), nullptr);
 }
 
+TEST_F(WindowTest, TheGamesIconIsShownAndABadOneIsOneWarning) {
+  LogCapture log;
+  EXPECT_TRUE(window->SetIcon(std::string(SMASHROOM_SOURCE_DATA_DIR) + "/icons/smashroom.png"));
+  EXPECT_EQ(log.lines().size(), 0u);
+  EXPECT_FALSE(window->SetIcon(std::string(SMASHROOM_SOURCE_DATA_DIR) + "/scenes/Game.json"));
+  ASSERT_EQ(log.lines().size(), 1u);
+  EXPECT_NE(log.lines()[0].text.find("WINDOW: cannot read the icon"), std::string::npos);
+}
+
 TEST_F(WindowTest, ASecondWindowIsRefused) {
   LogCapture log;
   EXPECT_EQ(Window::Open(), nullptr);

@@ -1,6 +1,8 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -16,14 +18,21 @@
 
 namespace hubtest {
 
-/// A headless engine whose data folder is empty: the only assets are the inline templates
-/// and clips a test adds, listed in an asset storage named "ResourceStorageObject", and the
-/// twelve theme materials every hub loads when it starts.
+/// A headless engine whose data folder holds only the game's layer table (its layers and
+/// tags): the only assets are the inline templates and clips a test adds, listed in an
+/// asset storage named "ResourceStorageObject", and the twelve theme materials every hub
+/// loads when it starts.
 class HubFixture : public ::testing::Test {
  protected:
   HubFixture() {
     smashroom::RegisterGameTypes();
     std::filesystem::create_directories(emptyData);
+    // Tests run in parallel processes over this folder: the table is replaced by a rename,
+    // so no reader ever sees it half written.
+    auto tmp = emptyData / ("project.json." + std::to_string(::getpid()));
+    std::filesystem::copy_file(std::string(SMASHROOM_SOURCE_DATA_DIR) + "/project.json", tmp,
+                               std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::rename(tmp, emptyData / "project.json");
     engine::Assets::SetRoot(emptyData.string());
     auto list = std::make_unique<ResourceStorage>();
     list->SetName("ResourceStorageObject");

@@ -74,7 +74,7 @@ TEST_F(GameManagerTest, FirstBuildDrawsTwoThemesAndEachLaterBuildCarriesTheNextO
 
 TEST_F(GameManagerTest, ClearThresholdIsSixTenthsRoundedDownButAtLeastOneBreak) {
   const std::pair<int, int> cases[] = {{0, 0}, {1, 1}, {2, 1}, {5, 3}, {7, 4}, {10, 6}, {12, 7}, {20, 12}};
-  AddStage(0, 1, 0);
+  AddStage(0, 20, 0);  // enough crates for every count
   game().GameStart();
   for (auto [count, expected] : cases) {
     stages->stageDatas[0].maxCount = count;
@@ -151,8 +151,8 @@ TEST_F(GameManagerTest, BrokenRatioIsRaisedBeforeTheClearItTriggers) {
 }
 
 TEST_F(GameManagerTest, NextStageReturnsPooledObjectsAndResetsCountersBeforeBuilding) {
-  AddStage(0, 3, 5);
-  AddStage(1, 2, 5);
+  AddStage(0, 5, 5);
+  AddStage(1, 2, 2);
   game().GameStart();
   for (int i = 0; i < 3; ++i) game().IsBrokenObject();
   int countAtDestroy = -1, clears = 0, token = 0;
@@ -163,8 +163,8 @@ TEST_F(GameManagerTest, NextStageReturnsPooledObjectsAndResetsCountersBeforeBuil
   EXPECT_EQ(countAtDestroy, 0);
   EXPECT_FALSE(game().stageDestroyEvent.HasSubscribers());
   EXPECT_FALSE(game().isStageStart());
-  EXPECT_EQ(game().stageClearCount(), 3);
-  // Stage 1's two crates came back from the pool of stage 0's three.
+  EXPECT_EQ(game().stageClearCount(), 1);  // stage 1's, not stage 0's 3
+  // Stage 1's two crates came back from the pool of stage 0's five.
   EXPECT_EQ(engine::FindObject("HittedObejcts")->GetComponentsInChildren<Poolable>().size(), 2u);
   EXPECT_EQ(log.Count("Starge1"), 1);
 }

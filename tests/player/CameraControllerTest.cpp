@@ -195,6 +195,14 @@ TEST_F(ShippedCameraRigTest, GameSceneOpensOnTheOpeningCameraInTheThemeColour) {
     EXPECT_EQ(vc->follow.Get(), engine::FindObject("Player")) << vc->gameObject()->name();
   }
   EXPECT_EQ(engine::Camera::main()->backgroundColor, CameraController::BackgroundColor(Managers::Game().currentMapColor));
+  // The brain tells the rig when a camera goes live; the one-shot event hears the next change.
+  int activations = 0;
+  rig->cameraActivatedEvent.Add(&activations, [&] { ++activations; });
+  rig->SetCurrentVirtualCamera(rig->playerCam.Get());
+  eng.RunFrames(2);
+  rig->SetZoomIn();
+  eng.RunFrames(2);
+  EXPECT_EQ(activations, 1);
   EXPECT_EQ(log.Count("CameraController"), 0) << "the rig is complete";
   EXPECT_EQ(log.Count("ANIM:"), 0) << "the noise profile loads";
   EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);

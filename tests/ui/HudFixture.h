@@ -1,6 +1,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -54,7 +55,18 @@ class HudFixture : public ::testing::Test {
     auto* opening = engine::Assets::Find<engine::Template>("OpeningSequence1");
     ASSERT_NE(opening, nullptr);
     const int openingTargets = opening->root()->GetComponent<OpeningSequence>()->targetCount;
-    for (StageData& s : stages->stageDatas) s.maxCount = total - openingTargets;
+    for (StageData& s : stages->stageDatas) {
+      s.maxCount = total - openingTargets;
+      // A record may count no more than it places: copies of a countable prop make up the rest.
+      auto countable = [](const ObjectData& o) {
+        auto* t = engine::Assets::Find<engine::Template>(o.name);
+        return t && t->root() && !t->root()->CompareTag("Room");
+      };
+      auto placed = static_cast<int>(std::count_if(s.objects.begin(), s.objects.end(), countable) + s.enemies.size());
+      auto prop = std::find_if(s.objects.rbegin(), s.objects.rend(), countable);
+      ASSERT_NE(prop, s.objects.rend());
+      for (ObjectData copy = *prop; placed < s.maxCount; ++placed) s.objects.push_back(copy);
+    }
   }
 
   void Frames(int n) { eng.RunFrames(n); }

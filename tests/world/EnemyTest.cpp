@@ -5,6 +5,7 @@
 #include "engine/AnimationLibrary.h"
 #include "engine/Haptics.h"
 #include "engine/Instantiate.h"
+#include "engine/Operations.h"
 #include "engine/ParticleSystem.h"
 #include "engine/Rigidbody.h"
 #include "framework/Managers.h"
@@ -113,7 +114,9 @@ TEST_F(EnemyTest, InitRearmsWithoutMovingTheRootAndMoveToOriginPosRestoresTheCre
   EXPECT_EQ(enemy->transform()->localPosition(), engine::Vec3(0, 0, 0));
   EXPECT_NEAR(enemy->transform()->localEulerAngles().y, 0, 1e-3);
 
-  enemy->Play("Yelling", 0);
+  // Animation data reaches Play with its two arguments.
+  const engine::OperationArg args[] = {engine::OperationArg::Text("Yelling"), engine::OperationArg::Number(0.2)};
+  EXPECT_TRUE(engine::InvokeOperation(enemy->gameObject(), "Play", args, "test"));
   Frames(1);
   EXPECT_EQ(enemy->anim->currentState(), "Yelling");
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -46,9 +47,17 @@ class AnimationClip : public Object {
 
   const std::string& name() const { return name_; }
   void SetName(std::string name) { name_ = std::move(name); }
+  /// Shortest and longest length a clip can have (0 aside: a clip without keys). Beyond
+  /// them a looping clip would count its loops past any integer, or never loop at all.
+  static constexpr float kMinLength = 1e-3f;
+  static constexpr float kMaxLength = 3600.0f;
+  /// Playback speeds (animator x state x parameter) are held within 0..kMaxSpeed.
+  static constexpr float kMaxSpeed = 100.0f;
+
   /// Seconds; events and keys beyond it are never reached.
   float length() const { return length_; }
-  void SetLength(float seconds) { length_ = seconds > 0 ? seconds : 0; }
+  /// Clamped into kMinLength..kMaxLength; zero, negative or NaN gives 0.
+  void SetLength(float seconds) { length_ = seconds > 0 ? std::clamp(seconds, kMinLength, kMaxLength) : 0; }
   bool loop() const { return loop_; }
   void SetLoop(bool loop) { loop_ = loop; }
 

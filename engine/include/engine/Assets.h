@@ -5,6 +5,7 @@
 //   auto* stages = engine::Assets::Load<StageDataObject>("StageDatasObject");  // data/StageDatasObject.json
 //   engine::Template* box = engine::Assets::Find<engine::Template>("Box");      // data/templates/Box.json
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -28,6 +29,8 @@ class TypeInfo;
 class AssetDatabase : public EngineSystem {
  public:
   AssetDatabase();
+  /// A database over `root` from the start, so no file of the default folder is read.
+  explicit AssetDatabase(std::string root);
   ~AssetDatabase() override;
 
   /// data/ beside the executable when there is one, else the source tree's data/.
@@ -42,6 +45,10 @@ class AssetDatabase : public EngineSystem {
   const std::string& root() const { return root_; }
   /// <root>/<relative>.
   std::string PathOf(std::string_view relative) const;
+  /// <root>/<relative> when it stays inside `root`: not absolute, no ".." part, and no
+  /// symbolic link on the way that leads out of the (resolved) root. Otherwise nothing,
+  /// and the reason in `why` ("an absolute path", "a '..' part", ...).
+  static std::optional<std::string> FileInside(const std::string& root, std::string_view relative, std::string* why);
 
   /// An asset of kind T by name: Template, Material, AudioClip, a registered DataAsset
   /// type, or Object for any kind. Loaded assets first, then the kind's file.
@@ -85,6 +92,11 @@ class AssetDatabase : public EngineSystem {
   static std::string KindName(std::type_index kind);
   /// True while a template's file is being read (a template cannot contain itself).
   bool IsLoading(const Template* t) const { return loadingTemplates_.count(t) != 0; }
+  /// Templates being read inside each other right now.
+  int templatesLoading() const { return static_cast<int>(loadingTemplates_.size()); }
+  /// Why a name was refused (": the name 'x' leads out of the data folder (...)"), or ""
+  /// when it was merely not found; for the asker's log line.
+  std::string WhyMissing(std::string_view name) const;
   std::size_t assetCount() const { return assets_.size(); }
 
  private:
@@ -99,6 +111,8 @@ class AssetDatabase : public EngineSystem {
   Template* ReadTemplate(std::string name, std::string_view json, const std::string& display);
   void ReadProject();
   std::string Display(const std::string& file) const;
+  /// FileInside(root, relative); a refusal is remembered under `name` for WhyMissing.
+  std::optional<std::string> NamedFile(std::string_view name, const std::string& relative);
   Object* Keep(std::unique_ptr<Object> asset);
 
   std::string root_;
@@ -107,6 +121,7 @@ class AssetDatabase : public EngineSystem {
   Engine* engine_ = nullptr;  // the engine whose world holds the prototypes
   std::unordered_set<std::string> missing_;      // "<kind>/<name>" already looked for in vain
   std::unordered_set<const Template*> loadingTemplates_;  // guards templates that contain themselves
+  std::unordered_map<std::string, std::string> refused_;  // name -> why it leads out of the data folder
 };
 
 /// Shorthands acting on the current engine's asset database.
@@ -121,7 +136,8 @@ class Assets {
   static T* Find(std::string_view name) {
     return Database().Find<T>(name);
   }
-  static void SetRoot(std::string dir) { Database().SetRoot(std::move(dir)); }
+  /// Before the database exists, makes it over `dir` (the default folder is never read).
+  static void SetRoot(std::string dir);
   static const std::string& root() { return Database().root(); }
 };
 

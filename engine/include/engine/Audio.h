@@ -48,6 +48,11 @@ class Audio : public EngineSystem {
   /// cannot be read (reported once per path).
   bool Prepare(AudioClip& clip);
 
+  /// Holds every sound where it is while the game is paused (time away is no game time),
+  /// and lets them go on.
+  void SetPaused(bool paused);
+  bool paused() const { return paused_; }
+
   /// The listener's volume over every source, 0..1.
   float volume() const { return volume_; }
   void SetVolume(float volume);
@@ -80,6 +85,7 @@ class Audio : public EngineSystem {
   std::vector<Voice> voices_;
   std::string dataDir_;
   float volume_ = 1;
+  bool paused_ = false;
   bool outOfVoicesReported_ = false;
 };
 

@@ -88,6 +88,9 @@ class Engine {
   const FrameStats& intervalStats() const { return intervalStats_; }
   /// In a window the measured frame time is used, capped at 0.1 s; headless it is 1/60 s.
   void SetFixedFrameTime(bool fixed) { fixedFrameTime_ = fixed; }
+  /// After the frame loop stood still (a pause), the next frame counts as one ordinary frame
+  /// instead of the time away.
+  void ForgetTimeAway() { lastFrameNanos_ = 0; }
 
   /// Runs one whole frame (steps 1-11).
   void RunFrame();

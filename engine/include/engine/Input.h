@@ -85,6 +85,7 @@ class ScriptedInput : public InputSource {
   };
   std::vector<Timed> events_;
   std::size_t next_ = 0;
+  bool sorted_ = true;
   Vec2 lastPosition_{0, 0};
   void Sort();
 };

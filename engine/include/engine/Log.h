@@ -45,6 +45,8 @@ class Log {
   /// Renders <color=...> mark-up as terminal colour on the console (on by default when
   /// stdout is a terminal); otherwise the console prints the text as written.
   static void SetConsoleColors(bool enabled);
+  /// "info", "warning" or "error", as the console prints it.
+  static const char* LevelName(LogLevel level);
 };
 
 /// In-memory sink: every line written while it lives. Tests read it.

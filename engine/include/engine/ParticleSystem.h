@@ -70,7 +70,10 @@ class ParticleSystem : public Component {
   ParticleShape shape = ParticleShape::Cone;
   float shapeAngle = 25;  // degrees, cone only
   float shapeRadius = 0.1f;
-  int maxParticles = 1000;
+  int maxParticles = 1000;  // held to kMaxParticles
+  /// The most particles one effect may hold, whatever its data asks for (each costs memory
+  /// reserved when it plays).
+  static constexpr int kMaxParticles = 10000;
   ParticleSpace simulationSpace = ParticleSpace::Local;
   ParticleStopAction stopAction = ParticleStopAction::None;
 
@@ -106,6 +109,8 @@ class ParticleSystem : public Component {
   void Simulate(float dt);
 
  private:
+  /// maxParticles held to kMaxParticles; the first excess is logged once.
+  int capacity();
   void Spawn(const Mat4& toWorld, const Quat& worldRotation);
   void Age(float dt, const Vec3& gravityInSpace);
   void FinishStop();
@@ -118,6 +123,7 @@ class ParticleSystem : public Component {
   bool stoppedByCall_ = false;
   bool stopPending_ = false;  // stopped, waiting for the last particle
   bool registered_ = false;
+  bool capReported_ = false;
 };
 
 }  // namespace engine

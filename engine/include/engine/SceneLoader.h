@@ -55,6 +55,10 @@ class SceneLoader : public EngineSystem {
   bool Load(std::string name);
   /// Name of the last scene activated ("" before the first).
   const std::string& activeScene() const { return active_; }
+  /// Scenes activated so far; while `activating()`, the number of the one whose objects
+  /// are waking (so objects can tell they came from the same scene file).
+  uint64_t activations() const { return activations_; }
+  bool activating() const { return activating_; }
 
  private:
   bool Read(SceneLoadOperation& op);
@@ -62,6 +66,8 @@ class SceneLoader : public EngineSystem {
 
   std::deque<std::shared_ptr<SceneLoadOperation>> queue_;
   std::string active_;
+  uint64_t activations_ = 0;
+  bool activating_ = false;
 };
 
 /// Shorthands acting on the current engine.

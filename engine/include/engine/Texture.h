@@ -39,7 +39,8 @@ class Texture : public Object {
 };
 
 /// Textures by asset name: added in code, or read on first request from
-/// <searchDir>/<name>.png (then .jpg, .tga) and kept.
+/// <searchDir>/<name>.png (then .jpg, .tga) and kept. The search folder is the game's data
+/// folder's textures/ unless set; a name that leads out of it is treated as missing.
 class TextureLibrary {
  public:
   TextureLibrary();
@@ -47,7 +48,7 @@ class TextureLibrary {
   TextureLibrary& operator=(const TextureLibrary&) = delete;
 
   void SetSearchDir(std::string dir) { searchDir_ = std::move(dir); }
-  const std::string& searchDir() const { return searchDir_; }
+  std::string searchDir() const;
   Texture* Add(std::unique_ptr<Texture> texture);
   /// The texture of that name, loading it if needed; null (one warning per name) when missing.
   Texture* Find(const std::string& name);

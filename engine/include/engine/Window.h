@@ -19,6 +19,12 @@ struct WindowSettings {
   bool resizable = true;
   bool fullscreen = false;
   bool vsync = true;
+  /// May open on SDL's offscreen driver when there is no display. Off, a run with no display
+  /// fails instead of playing in a window no one sees. SDL_VIDEODRIVER set in the environment
+  /// is an explicit choice and always honoured.
+  bool allowOffscreen = false;
+  /// PNG shown by the window manager and task bar; empty for none.
+  std::string iconPath;
 };
 
 /// The game's one window with its OpenGL 3.3 core context. While it is open,
@@ -26,7 +32,7 @@ struct WindowSettings {
 class Window {
  public:
   /// Opens the window and makes its context current; null, after one "WINDOW: " error
-  /// line, when the video driver or the GL context is not available.
+  /// line, when there is no display, or the video driver or the GL context is not available.
   static std::unique_ptr<Window> Open(const WindowSettings& settings = {});
   /// The open window, null when none is (headless runs).
   static Window* main();
@@ -53,9 +59,16 @@ class Window {
   void SetFullscreen(bool on);
   void ToggleFullscreen() { SetFullscreen(!fullscreen_); }
   void SetTitle(const std::string& title);
+  std::string title() const;
+  /// Shows this PNG as the window's icon; false, after one warning, when it cannot be read.
+  bool SetIcon(const std::string& path);
 
-  /// Re-reads the window and drawable sizes and passes the drawable size to Screen.
+  /// Re-reads the window and drawable sizes and passes the drawable size to Screen. The
+  /// drawable is the GL surface's own size, which a mode change may not move as SDL says.
   void RefreshSize();
+  /// Once a frame before drawing: re-reads the sizes for a while after a mode change, since
+  /// the window system may settle them only frames later and send no event when it does.
+  void OnFrame();
   /// The SDL window id, to match events to this window.
   unsigned id() const { return id_; }
 
@@ -68,6 +81,7 @@ class Window {
   int glVersion_ = 0;
   unsigned id_ = 0;
   bool fullscreen_ = false;
+  int recheckFrames_ = 0;
 };
 
 }  // namespace engine

@@ -1,17 +1,25 @@
 #include "anim/AnimJson.h"
 
 #include <algorithm>
+#include <cmath>
+
+#include "data/JsonText.h"
 
 #include "anim/ClipEventDispatch.h"
 
 namespace engine::animjson {
 
-std::optional<Json> Parse(std::string_view text, const std::string& source) {
-  Json j = Json::parse(text, nullptr, false);
-  if (j.is_discarded()) {
-    Log::Warning("ANIM: {}: not valid JSON", source);
+std::optional<Json> Parse(std::string_view text, const std::string& source, bool reportDuplicates) {
+  std::string error;
+  std::vector<std::string> duplicates;
+  std::optional<Json> parsed = ParseJsonText<Json>(text, error, &duplicates);
+  if (!parsed) {
+    Log::Warning("ANIM: {}: not valid JSON: {}", source, error);
     return std::nullopt;
   }
+  if (reportDuplicates)
+    for (const std::string& d : duplicates) Log::Warning("ANIM: {}: {}", source, d);
+  Json& j = *parsed;
   if (!j.is_object()) {
     Log::Warning("ANIM: {}: expected an object at the top", source);
     return std::nullopt;
@@ -26,7 +34,12 @@ float Number(const Json& object, const char* key, float fallback, const std::str
     Bad(source, at + key, "expected a number");
     return fallback;
   }
-  return it->get<float>();
+  double value = it->get<double>();
+  if (!std::isfinite(static_cast<float>(value))) {
+    Bad(source, at + key, "{} is too large for a float", it->dump());
+    return fallback;
+  }
+  return static_cast<float>(value);
 }
 
 bool Flag(const Json& object, const char* key, bool fallback, const std::string& source, const std::string& at) {
@@ -185,6 +198,10 @@ void ReadClip(const Json& j, AnimationClip& clip, const std::string& source) {
     }
   }
   float length = Number(j, "length", latest, source, "");
+  if (length > 0 && !(length >= AnimationClip::kMinLength && length <= AnimationClip::kMaxLength))
+    Bad(source, j.contains("length") ? "length" : "keys", "a length of {} s lies outside {}..{} s; {} s used", length,
+        AnimationClip::kMinLength, AnimationClip::kMaxLength,
+        std::clamp(length, AnimationClip::kMinLength, AnimationClip::kMaxLength));
   clip.SetLength(length);
   for (std::size_t i = 0; i < clip.events().size(); ++i)
     if (clip.events()[i].time > clip.length() || clip.events()[i].time < 0)

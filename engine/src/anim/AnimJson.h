@@ -19,8 +19,9 @@ void Bad(const std::string& source, const std::string& field, fmt::format_string
   Log::Warning("ANIM: {}: {}: {}", source, field, fmt::format(what, std::forward<Args>(args)...));
 }
 
-/// Parses text, logging a malformed file once; nothing on failure.
-std::optional<Json> Parse(std::string_view text, const std::string& source);
+/// Parses text, logging a malformed file once; nothing on failure. A caller that only peeks
+/// before handing the text on leaves the duplicate keys to the reader that follows.
+std::optional<Json> Parse(std::string_view text, const std::string& source, bool reportDuplicates = true);
 
 /// A number, or `fallback` (with a log line when the field is there but not a number).
 float Number(const Json& object, const char* key, float fallback, const std::string& source, const std::string& at);

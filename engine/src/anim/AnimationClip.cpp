@@ -10,7 +10,7 @@ void AnimationClip::AddTrack(AnimationTrack track) {
   if (track.keys.empty()) return;
   std::stable_sort(track.keys.begin(), track.keys.end(),
                    [](const AnimationKey& a, const AnimationKey& b) { return a.time < b.time; });
-  length_ = std::max(length_, track.keys.back().time);
+  SetLength(std::max(length_, track.keys.back().time));
   tracks_.push_back(std::move(track));
 }
 

@@ -65,7 +65,7 @@ bool AnimationLibrary::AddFromJson(const std::string& name, std::string_view tex
 }
 
 bool AnimationLibrary::AddParsed(const std::string& name, std::string_view text, const std::string& source) {
-  auto j = animjson::Parse(text, source);
+  auto j = animjson::Parse(text, source, /*reportDuplicates=*/false);
   if (!j) return false;
   if (j->contains("noise")) {
     auto noise = NoiseProfile::FromJson(text, source);
@@ -91,7 +91,14 @@ bool AnimationLibrary::LoadFile(std::string_view name, Kind wanted) {
   std::string key(name);
   if (tried_.count(key)) return false;
   tried_[key] = true;
-  std::string path = dataDirectory() + "/anim/" + key + ".json";
+  std::string why;
+  auto inside = AssetDatabase::FileInside(dataDirectory(), "anim/" + key + ".json", &why);
+  if (!inside) {
+    Log::Warning("ANIM: the name '{}' (anim/{}.json) leads out of the data folder ({}); treated as missing", key, key,
+                 why);
+    return false;
+  }
+  std::string path = *inside;
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     // The built-in noise needs no file.

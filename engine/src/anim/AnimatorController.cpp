@@ -1,6 +1,7 @@
 #include "engine/AnimatorController.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "anim/AnimJson.h"
 #include "engine/AnimationClip.h"
@@ -62,6 +63,10 @@ std::unique_ptr<AnimatorController> AnimatorController::FromJson(
       }
     }
     state.speed = animjson::Number(s, "speed", 1.0f, source, at);
+    if (std::abs(state.speed) > AnimationClip::kMaxSpeed) {
+      state.speed = std::clamp(state.speed, -AnimationClip::kMaxSpeed, AnimationClip::kMaxSpeed);
+      Bad(source, at + "speed", "beyond {}; {} used", AnimationClip::kMaxSpeed, state.speed);
+    }
     state.speedParameter = animjson::Text(s, "speedParameter", source, at);
     if (s.contains("loop")) state.loop = animjson::Flag(s, "loop", false, source, at) ? 1 : 0;
     if (auto variants = s.find("variants"); variants != s.end()) {

@@ -14,6 +14,8 @@ namespace {
 // A step longer than this many loops of a looping clip fires the events of the first
 // ones only: a stalled frame must not run thousands of callbacks.
 constexpr int kMaxLoopsPerStep = 64;
+// Past 2^53 loops a double no longer tells one loop's events from the next.
+constexpr double kMaxLoopNumber = 9007199254740992.0;
 
 Quat ToQuat(const Vec4& v) { return Quat(v.w, v.x, v.y, v.z); }
 Vec4 FromQuat(const Quat& q) { return {q.x, q.y, q.z, q.w}; }
@@ -159,6 +161,18 @@ int ClipPlayback::Bind(Component& owner, const AnimationClip& clip) {
   return index;
 }
 
+float ClipPlayback::ClampSpeed(Component& owner, const AnimationClip& clip, float speed) {
+  if (speed >= 0 && speed <= AnimationClip::kMaxSpeed) return speed;
+  float used = speed > 0 ? AnimationClip::kMaxSpeed : 0.0f;  // NaN and negatives stop the clock
+  if (!speedReported_) {
+    speedReported_ = true;
+    if (!(speed < 0))
+      Log::Warning("ANIM: {} ({}): clip '{}': speed {} lies outside 0..{}; {} used", owner.gameObject()->name(),
+                   owner.typeName(), clip.name(), speed, AnimationClip::kMaxSpeed, used);
+  }
+  return used;
+}
+
 void ClipPlayback::Step(Component& owner, float dt, float speed) {
   AnimationClip* clip = clip_.Get();
   if (!clip) return;
@@ -168,7 +182,7 @@ void ClipPlayback::Step(Component& owner, float dt, float speed) {
   float length = clip->length();
   if (!ended_) {
     double from = time_;
-    time_ += static_cast<double>(dt) * std::max(0.0f, speed);
+    time_ += static_cast<double>(dt) * ClampSpeed(owner, *clip, speed);
     bool reachedEnd = false;
     if ((!loop_ || length <= 0) && time_ >= length) {
       time_ = length;
@@ -213,9 +227,11 @@ void ClipPlayback::CollectEvents(const AnimationClip& clip, double from, double 
   // Each loop c holds one occurrence of every event at c x length + its time; an event at
   // the very end belongs to the loop it ends, so it comes before the next loop's start.
   // From the loop before: its end event sits exactly at `from` when the last step stopped there.
-  int64_t first = std::max<int64_t>(0, static_cast<int64_t>(std::floor(from / length)) - 1);
-  auto last = static_cast<int64_t>(std::floor(to / length));
-  last = std::min(last, first + 1 + kMaxLoopsPerStep);
+  // Loop numbers are formed in double and checked before they become integers.
+  double firstLoop = std::max(0.0, std::floor(from / length) - 1);
+  double lastLoop = std::min(std::floor(to / length), firstLoop + 1 + kMaxLoopsPerStep);
+  if (!(lastLoop < kMaxLoopNumber)) return;
+  auto first = static_cast<int64_t>(firstLoop), last = static_cast<int64_t>(lastLoop);
   for (int64_t c = first; c <= last; ++c) {
     for (std::size_t i = 0; i < events.size(); ++i) {
       // An event outside 0..length would otherwise land inside a neighbouring loop.

@@ -54,6 +54,8 @@ class ClipPlayback {
   void WritePose(const AnimationClip& clip, double time, float weight);
   void CollectEvents(const AnimationClip& clip, double from, double to, bool reachedEnd);
   void FireEvents(Component& owner, const AnimationClip& clip);
+  /// The speed held within 0..kMaxSpeed; the first speed beyond it is logged once.
+  float ClampSpeed(Component& owner, const AnimationClip& clip, float speed);
 
   Ref<AnimationClip> clip_;
   int bound_ = -1;  // index into cache_ of clip_'s bindings
@@ -70,6 +72,7 @@ class ClipPlayback {
   bool loop_ = false;
   bool ended_ = false;
   bool settled_ = false;  // the final pose of a clip played once has been written
+  bool speedReported_ = false;
 };
 
 /// Sampled value of a track at clip time t (keys at the ends hold), converted for its

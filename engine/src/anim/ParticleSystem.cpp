@@ -6,6 +6,7 @@
 #include "anim/ParticleUpdateSystem.h"
 #include "engine/Error.h"
 #include "engine/GameObject.h"
+#include "engine/Log.h"
 #include "engine/ParticleRenderer.h"
 
 namespace engine {
@@ -27,15 +28,26 @@ Vec3 RandomDirection(Random& rng) {
 Color Multiply(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 }  // namespace
 
+int ParticleSystem::capacity() {
+  if (maxParticles > kMaxParticles && !capReported_) {
+    capReported_ = true;
+    Log::Warning("ANIM: {} (ParticleSystem): maxParticles {} is beyond {}; {} used", gameObject()->name(), maxParticles,
+                 kMaxParticles, kMaxParticles);
+  }
+  return std::clamp(maxParticles, 0, kMaxParticles);
+}
+
 void ParticleSystem::Play() {
   particles_.clear();
   // Enough room for what one lifetime of emission can hold, so steps do not allocate.
-  float life = std::max(startLifetime.x, startLifetime.y);
-  int burstTotal = 0;
+  // Formed in double: counts and rates from data may be anything.
+  double life = std::max(startLifetime.x, startLifetime.y);
+  double burstTotal = 0;
   for (auto& b : bursts) burstTotal += std::max(0, b.count);
-  int cycles = looping && duration > 0 ? 1 + static_cast<int>(std::ceil(life / duration)) : 1;
-  int estimate = burstTotal * cycles + static_cast<int>(std::ceil(rateOverTime * life)) + 1;
-  particles_.reserve(static_cast<std::size_t>(std::clamp(estimate, 0, std::max(0, maxParticles))));
+  double cycles = looping && duration > 0 ? 1 + std::ceil(life / duration) : 1;
+  double estimate = burstTotal * cycles + std::ceil(static_cast<double>(rateOverTime) * life) + 1;
+  double room = capacity();
+  particles_.reserve(static_cast<std::size_t>(estimate >= 0 && estimate < room ? estimate : room));
   time_ = 0;
   rateCarry_ = 0;
   emitting_ = true;
@@ -62,7 +74,7 @@ void ParticleSystem::Emit(int count) {
   if (count <= 0) return;
   const Mat4& toWorld = transform()->localToWorldMatrix();
   Quat rotation = transform()->rotation();
-  int room = std::max(0, maxParticles - particleCount());
+  int room = std::max(0, capacity() - particleCount());
   for (int i = 0; i < std::min(count, room); ++i) Spawn(toWorld, rotation);
 }
 
@@ -144,7 +156,11 @@ void ParticleSystem::Simulate(float dt) {
     bool cycleEnds = step >= left;
     for (const ParticleBurst& b : bursts)
       if (b.time >= from && (b.time < to || (cycleEnds && !looping && b.time <= cycle))) Emit(b.count);
+    // More than the effect can hold is never emitted in one step anyway; a negative or
+    // NaN rate emits nothing.
     rateCarry_ += rateOverTime * step;
+    if (!(rateCarry_ >= 0)) rateCarry_ = 0;
+    rateCarry_ = std::min(rateCarry_, static_cast<float>(kMaxParticles));
     int n = static_cast<int>(rateCarry_);
     rateCarry_ -= static_cast<float>(n);
     Emit(n);

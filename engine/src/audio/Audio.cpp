@@ -83,6 +83,12 @@ bool Audio::OpenDevice(const char* deviceName) {
   return true;
 }
 
+void Audio::SetPaused(bool paused) {
+  if (paused == paused_) return;
+  paused_ = paused;
+  if (device_) device_->SetPaused(paused);
+}
+
 void Audio::UseNullDevice() { SwitchDevice(std::make_unique<NullAudioDevice>()); }
 
 bool Audio::hasDevice() const { return device_ && device_->wantsSamples(); }

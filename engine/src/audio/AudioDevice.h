@@ -33,6 +33,8 @@ class AudioDevice {
   virtual void UpdateVoice(uint32_t voice, const VoiceSettings& settings) = 0;
   virtual void StopVoice(uint32_t voice) = 0;
   virtual void SetListener(const Vec3& position, const Vec3& forward, const Vec3& up, float gain) = 0;
+  /// Holds every voice where it is, or lets them go on.
+  virtual void SetPaused(bool /*paused*/) {}
 };
 
 class NullAudioDevice : public AudioDevice {

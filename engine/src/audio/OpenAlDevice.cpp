@@ -174,3 +174,24 @@ void OpenAlDevice::SetListener(const Vec3& position, const Vec3& forward, const 
 }
 
 }  // namespace engine
+
+namespace engine {
+
+void OpenAlDevice::SetPaused(bool paused) {
+  MakeCurrent();
+  if (paused) {
+    pausedSources_.clear();
+    for (uint32_t s : sources_) {
+      ALint state = 0;
+      alGetSourcei(s, AL_SOURCE_STATE, &state);
+      if (state != AL_PLAYING) continue;
+      alSourcePause(s);
+      pausedSources_.push_back(s);
+    }
+  } else {
+    for (uint32_t s : pausedSources_) alSourcePlay(s);
+    pausedSources_.clear();
+  }
+}
+
+}  // namespace engine

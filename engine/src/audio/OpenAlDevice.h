@@ -24,6 +24,7 @@ class OpenAlDevice : public AudioDevice {
   void UpdateVoice(uint32_t voice, const VoiceSettings& settings) override;
   void StopVoice(uint32_t voice) override;
   void SetListener(const Vec3& position, const Vec3& forward, const Vec3& up, float gain) override;
+  void SetPaused(bool paused) override;
 
  private:
   OpenAlDevice() = default;
@@ -35,6 +36,7 @@ class OpenAlDevice : public AudioDevice {
   std::string name_;
   std::vector<uint32_t> sources_;      // every AL source made so far
   std::vector<uint32_t> freeSources_;  // those not sounding
+  std::vector<uint32_t> pausedSources_;  // those to play on when the pause ends
 };
 
 }  // namespace engine

@@ -118,7 +118,9 @@ std::unique_ptr<ScriptedInput> ScriptedInput::FromText(std::string_view text, st
     try {
       std::size_t used = 0;
       at = std::stod(seconds ? when.substr(0, when.size() - 1) : when, &used);
-      if (used != (seconds ? when.size() - 1 : when.size()) || at < 0) throw std::invalid_argument("bad time");
+      // Beyond 1e18 a frame number would not fit the frame counter.
+      if (used != (seconds ? when.size() - 1 : when.size()) || !(at >= 0 && at < 1e18))
+        throw std::invalid_argument("bad time");
     } catch (const std::exception&) {
       Log::Warning("INPUT: {}:{}: '{}' is not a frame number or a time like 1.5s; line skipped", origin, lineNo,
                    when);
@@ -164,23 +166,27 @@ std::unique_ptr<ScriptedInput> ScriptedInput::FromFile(const std::string& path) 
   return FromText(ss.str(), path);
 }
 
+// Events are sorted once, when first polled after additions: sorting on every line made
+// loading a long script quadratic.
 void ScriptedInput::Add(uint64_t frame, InputEvent e) {
   events_.push_back({frame, 0, e});
-  Sort();
+  sorted_ = false;
 }
 
 void ScriptedInput::AddAtTime(double seconds, InputEvent e) {
   events_.push_back({0, seconds, e});
-  Sort();
+  sorted_ = false;
 }
 
 void ScriptedInput::Sort() {
   auto key = [](const Timed& t) { return t.frame ? static_cast<double>(t.frame) / 60.0 : t.time; };
   std::stable_sort(events_.begin() + static_cast<long>(next_), events_.end(),
                    [&](const Timed& a, const Timed& b) { return key(a) < key(b); });
+  sorted_ = true;
 }
 
 void ScriptedInput::Poll(uint64_t frame, double time, std::vector<InputEvent>& out) {
+  if (!sorted_) Sort();
   while (next_ < events_.size()) {
     const Timed& t = events_[next_];
     bool due = t.frame ? t.frame <= frame : t.time <= time + 1e-9;

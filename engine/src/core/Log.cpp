@@ -20,15 +20,6 @@ LogState& State() {
   return state;
 }
 
-const char* LevelName(LogLevel level) {
-  switch (level) {
-    case LogLevel::Info: return "info";
-    case LogLevel::Warning: return "warning";
-    case LogLevel::Error: return "error";
-  }
-  return "?";
-}
-
 // "<color=yellow>x</color>" becomes an ANSI colour on a terminal.
 std::string RenderMarkup(std::string_view text, bool ansi) {
   if (!ansi) return std::string(text);
@@ -65,12 +56,21 @@ std::string RenderMarkup(std::string_view text, bool ansi) {
 }
 }  // namespace
 
+const char* Log::LevelName(LogLevel level) {
+  switch (level) {
+    case LogLevel::Info: return "info";
+    case LogLevel::Warning: return "warning";
+    case LogLevel::Error: return "error";
+  }
+  return "?";
+}
+
 void Log::Write(LogLevel level, std::string_view text) {
   LogState& s = State();
   if (s.console) {
     std::string shown = RenderMarkup(text, s.colors);
     std::FILE* f = level == LogLevel::Info ? stdout : stderr;
-    std::fprintf(f, "[%s] %s\n", LevelName(level), shown.c_str());
+    std::fprintf(f, "[%s] %s\n", Log::LevelName(level), shown.c_str());
     std::fflush(f);
   }
   auto sinks = s.sinks;  // a sink may remove itself while writing

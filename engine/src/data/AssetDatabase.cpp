@@ -1,3 +1,6 @@
+#include <fmt/core.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -76,18 +79,21 @@ bool IsKind(std::type_index kind, Object* o) {
 
 }  // namespace
 
-AssetDatabase::AssetDatabase() : engine_(Engine::Current()) {
+AssetDatabase::AssetDatabase() : AssetDatabase(DefaultRoot()) {}
+
+AssetDatabase::AssetDatabase(std::string root) : engine_(Engine::Current()) {
   RegisterEngineTypes();
-  SetRoot(DefaultRoot());
+  SetRoot(std::move(root));
 }
 
 std::string AssetDatabase::DefaultRoot() {
-  // An installed game keeps its data beside the executable; a build tree uses the sources.
+  // A game unpacked in one folder keeps its data beside the executable, an installed one in
+  // <prefix>/share/smashroom/data beside <prefix>/bin; a build tree uses the sources.
   std::error_code ec;
   fs::path exe = fs::read_symlink("/proc/self/exe", ec);
   if (!ec) {
-    fs::path beside = exe.parent_path() / "data";
-    if (fs::is_directory(beside, ec)) return beside.string();
+    for (fs::path candidate : {exe.parent_path() / "data", exe.parent_path() / SMASHROOM_DATA_FROM_BIN})
+      if (fs::is_directory(candidate, ec)) return candidate.lexically_normal().string();
   }
   return SMASHROOM_SOURCE_DATA_DIR;
 }
@@ -106,6 +112,7 @@ AssetDatabase::~AssetDatabase() {
 void AssetDatabase::SetRoot(std::string dir) {
   root_ = std::move(dir);
   missing_.clear();
+  refused_.clear();
   ReadProject();
 }
 
@@ -123,7 +130,13 @@ std::string AssetDatabase::Display(const std::string& file) const {
 void AssetDatabase::ReadProject() {
   // Layer names, tags and the collision matrix belong to the physics layer's table.
   std::string file = PathOf("project.json");
-  if (IsFile(file)) Layers::LoadProjectSettings(file);
+  // Layers of an earlier data folder would mix two folders' settings.
+  Layers::Reset();
+  if (IsFile(file)) {
+    Layers::LoadProjectSettings(file);
+    return;
+  }
+  Log::Info("PHYSICS: {}: no such file; the built-in layers and tags are used", file);
 }
 
 Object* AssetDatabase::Keep(std::unique_ptr<Object> asset) {
@@ -170,17 +183,55 @@ Object* AssetDatabase::Find(std::type_index kind, std::string_view name) {
   return LoadByName(kind, name);
 }
 
+std::optional<std::string> AssetDatabase::FileInside(const std::string& root, std::string_view relative,
+                                                     std::string* why) {
+  auto refuse = [&](const char* reason) -> std::optional<std::string> {
+    if (why) *why = reason;
+    return std::nullopt;
+  };
+  if (relative.find('\0') != std::string_view::npos) return refuse("a NUL character");
+  fs::path rel{std::string(relative)};
+  if (rel.is_absolute() || rel.has_root_name() || rel.has_root_directory()) return refuse("an absolute path");
+  for (const fs::path& part : rel)
+    if (part == "..") return refuse("a '..' part");
+  fs::path full = fs::path(root) / rel;
+  // Links are followed as far as the path exists; what is left must still be under the root.
+  std::error_code ec, rootEc;
+  fs::path real = fs::weakly_canonical(full, ec);
+  fs::path base = fs::weakly_canonical(root, rootEc);
+  if (!ec && !rootEc) {
+    auto [b, r] = std::mismatch(base.begin(), base.end(), real.begin(), real.end());
+    // A trailing separator of the root leaves one empty element behind.
+    if (b != base.end() && !(std::next(b) == base.end() && b->empty()))
+      return refuse("a symbolic link that leads out of the data folder");
+  }
+  return full.string();
+}
+
+std::optional<std::string> AssetDatabase::NamedFile(std::string_view name, const std::string& relative) {
+  std::string why;
+  std::optional<std::string> file = FileInside(root_, relative, &why);
+  if (!file) refused_[std::string(name)] = fmt::format("{} ({})", why, relative);
+  return file;
+}
+
+std::string AssetDatabase::WhyMissing(std::string_view name) const {
+  auto it = refused_.find(std::string(name));
+  if (it == refused_.end()) return {};
+  return fmt::format(": the name leads out of the data folder: {}", it->second);
+}
+
 Object* AssetDatabase::LoadByName(std::type_index kind, std::string_view nameView) {
   std::string name(nameView);
   std::string key = KindName(kind) + "/" + name;
   if (missing_.count(key)) return nullptr;
   Object* found = nullptr;
   if (kind == typeid(Template)) {
-    std::string file = PathOf(std::string(kTemplateFolder) + "/" + name + ".json");
-    if (IsFile(file)) found = LoadTemplateFile(name, file);
+    auto file = NamedFile(name, std::string(kTemplateFolder) + "/" + name + ".json");
+    if (file && IsFile(*file)) found = LoadTemplateFile(name, *file);
   } else if (kind == typeid(Material)) {
-    std::string file = PathOf(std::string(kMaterialFolder) + "/" + name + ".json");
-    if (IsFile(file)) found = LoadMaterialFile(name, file);
+    auto file = NamedFile(name, std::string(kMaterialFolder) + "/" + name + ".json");
+    if (file && IsFile(*file)) found = LoadMaterialFile(name, *file);
   } else if (kind == typeid(AudioClip)) {
     found = LoadClip(name);
   } else if (kind == typeid(Object)) {
@@ -188,13 +239,13 @@ Object* AssetDatabase::LoadByName(std::type_index kind, std::string_view nameVie
                               std::type_index(typeid(AudioClip))})
       if ((found = LoadByName(k, name))) break;
     if (!found) {
-      std::string file = PathOf(name + ".json");
-      if (IsFile(file)) found = LoadDataFile(nullptr, name, file);
+      auto file = NamedFile(name, name + ".json");
+      if (file && IsFile(*file)) found = LoadDataFile(nullptr, name, *file);
     }
   } else if (const TypeInfo* type = Registry::Instance().Find(kind); type && type->isDataAsset()) {
     std::string folder = type->assetFolder().empty() ? "" : type->assetFolder() + "/";
-    std::string file = PathOf(folder + name + ".json");
-    if (IsFile(file)) found = LoadDataFile(type, name, file);
+    auto file = NamedFile(name, folder + name + ".json");
+    if (file && IsFile(*file)) found = LoadDataFile(type, name, *file);
   }
   if (found && !IsKind(kind, found)) found = nullptr;
   if (!found) missing_.insert(key);
@@ -203,6 +254,11 @@ Object* AssetDatabase::LoadByName(std::type_index kind, std::string_view nameVie
 
 DataAsset* AssetDatabase::LoadDataAsset(std::type_index type, std::string_view path) {
   if (path.empty()) return nullptr;
+  std::string why;
+  if (!FileInside(root_, std::string(path) + ".json", &why)) {
+    Log::Error("DATA: no data asset '{}': the path leads out of the data folder: {}", path, why);
+    return nullptr;
+  }
   std::string file = PathOf(std::string(path) + ".json");
   for (auto& a : assets_)
     if (auto* d = dynamic_cast<DataAsset*>(a.get()); d && d->sourcePath() == file && IsKind(type, d)) return d;
@@ -296,8 +352,10 @@ Material* AssetDatabase::LoadMaterialFile(std::string name, const std::string& f
         continue;
       }
       for (auto f = it->begin(); f != it->end(); ++f) {
-        if (!f->is_number()) ctx.Problem(name + " floats." + f.key(), "expected a number, got {}", Describe(*f));
-        else m->SetFloat(f.key(), f->get<float>());
+        float v = 0;
+        int before = ctx.problems;
+        ReadValue(*f, ValueTypeOf<float>(), &v, ctx, name + " floats." + f.key());
+        if (ctx.problems == before) m->SetFloat(f.key(), v);
       }
     } else {
       ctx.Problem(name, "unknown key '{}' (a material has shader, color, mainTexture, floats)", k);
@@ -308,22 +366,29 @@ Material* AssetDatabase::LoadMaterialFile(std::string name, const std::string& f
 
 AudioClip* AssetDatabase::LoadClip(const std::string& name) {
   std::string base = std::string(kSoundFolder) + "/" + name;
-  std::string file = PathOf(base + ".json");
-  if (IsFile(file)) {
-    std::string display = Display(file);
-    auto text = ReadTextFile(file);
+  auto file = NamedFile(name, base + ".json");
+  if (!file) return nullptr;
+  if (IsFile(*file)) {
+    std::string display = Display(*file);
+    auto text = ReadTextFile(*file);
     auto j = text ? ParseJson(*text, display) : std::nullopt;
     if (!j) return nullptr;
     if (!j->is_object() || !j->contains("path") || !(*j)["path"].is_string()) {
       Log::Error("DATA: {}: {}: expected {{\"path\": \"sounds/file.wav\"}}, got {}", display, name, Describe(*j));
       return nullptr;
     }
-    return static_cast<AudioClip*>(Keep(std::make_unique<AudioClip>(name, PathOf((*j)["path"].get<std::string>()))));
+    std::string path = (*j)["path"].get<std::string>(), why;
+    auto sound = FileInside(root_, path, &why);
+    if (!sound) {
+      Log::Error("DATA: {}: {} path: '{}' leads out of the data folder ({}); no clip", display, name, path, why);
+      return nullptr;
+    }
+    return static_cast<AudioClip*>(Keep(std::make_unique<AudioClip>(name, *sound)));
   }
   // A sound file alone is a clip of its own name.
   for (const char* ext : kSoundExtensions)
-    if (std::string sound = PathOf(base + ext); IsFile(sound))
-      return static_cast<AudioClip*>(Keep(std::make_unique<AudioClip>(name, sound)));
+    if (auto sound = NamedFile(name, base + ext); sound && IsFile(*sound))
+      return static_cast<AudioClip*>(Keep(std::make_unique<AudioClip>(name, *sound)));
   return nullptr;
 }
 
@@ -347,7 +412,9 @@ DataAsset* AssetDatabase::ReadDataAsset(const TypeInfo* expected, std::string na
     return nullptr;
   }
   const TypeInfo* type = expected;
-  if (auto it = j->find("type"); it != j->end()) {
+  if (auto it = j->find("type"); it == j->end()) {
+    if (expected) Log::Error("DATA: {}: type: missing; read as a {}", display, expected->name());
+  } else {
     const TypeInfo* named = it->is_string() ? Registry::Instance().FindByName(it->get<std::string>()) : nullptr;
     if (!named || !named->isDataAsset()) {
       Log::Error("DATA: {}: type: no data asset type {}", display, Describe(*it));
@@ -435,6 +502,13 @@ bool AssetDatabase::Save(const Template& asset, std::string path) const {
     return false;
   }
   return true;
+}
+
+void Assets::SetRoot(std::string dir) {
+  Engine* e = Engine::Current();
+  if (!e) throw EngineError("no engine is running, so there are no assets");
+  if (auto* assets = e->FindSystem<AssetDatabase>()) return assets->SetRoot(std::move(dir));
+  e->AddSystem(std::make_unique<AssetDatabase>(std::move(dir)), typeid(AssetDatabase));
 }
 
 AssetDatabase& Assets::Database() {

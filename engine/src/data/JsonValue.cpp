@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "data/JsonText.h"
 #include "data/ObjectPaths.h"
 #include "engine/Assets.h"
 #include "engine/GameObject.h"
@@ -16,6 +17,17 @@ namespace {
 std::string Join(const std::string& place, std::string_view field) {
   if (place.empty()) return std::string(field);
   return place + "." + std::string(field);
+}
+
+// A number of `j` (itself, or one level down) that a float cannot hold; null when none.
+// Such a number would become an infinite position, scale or angle.
+const Json* TooLargeForFloat(const Json& j) {
+  auto tooLarge = [](const Json& v) { return v.is_number_float() && !std::isfinite(static_cast<float>(v.get<double>())); };
+  if (tooLarge(j)) return &j;
+  if (j.is_array() || j.is_object())
+    for (const Json& v : j)
+      if (tooLarge(v)) return &v;
+  return nullptr;
 }
 
 bool ReadFloats(const Json& j, float* out, int n, const char* keys) {
@@ -163,7 +175,8 @@ void ReadAssetRef(const Json& j, const RefValueType* t, void* value, ReadContext
   }
   Object* asset = ctx.assets->Find(wanted, name);
   if (!asset) {
-    return ctx.Problem(place, "no {} named '{}'", kind.empty() ? AssetDatabase::KindName(wanted) : kind, name);
+    return ctx.Problem(place, "no {} named '{}'{}", kind.empty() ? AssetDatabase::KindName(wanted) : kind, name,
+                       ctx.assets->WhyMissing(name));
   }
   if (!t->Accepts(asset))
     return ctx.Problem(place, "the asset '{}' is a {}, not a {}", name, AssetDatabase::KindOf(asset),
@@ -225,16 +238,32 @@ std::string Describe(const Json& j) {
 }
 
 std::optional<Json> ParseJson(std::string_view text, std::string_view file) {
-  try {
-    return Json::parse(text.begin(), text.end());
-  } catch (const Json::parse_error& e) {
-    // e.what() carries the byte offset: enough to find the spot in the file.
-    Log::Error("DATA: {}: malformed JSON: {}", file, e.what());
-    return std::nullopt;
-  }
+  std::string error;
+  std::vector<std::string> duplicates;
+  std::optional<Json> j = ParseJsonText<Json>(text, error, &duplicates);
+  if (!j) Log::Error("DATA: {}: malformed JSON: {}", file, error);
+  for (const std::string& d : duplicates) Log::Error("DATA: {}: {}", file, d);
+  return j;
 }
 
+namespace {
+bool HoldsFloats(ValueKind kind) {
+  switch (kind) {
+    case ValueKind::Float:
+    case ValueKind::Vec2:
+    case ValueKind::Vec3:
+    case ValueKind::Vec4:
+    case ValueKind::Quat:
+    case ValueKind::Color: return true;
+    default: return false;
+  }
+}
+}  // namespace
+
 void ReadValue(const Json& j, const ValueType* type, void* value, ReadContext& ctx, const std::string& place) {
+  if (HoldsFloats(type->kind()))
+    if (const Json* big = TooLargeForFloat(j))
+      return ctx.Problem(place, "{} is too large for a float; the value stays as it was", big->dump());
   switch (type->kind()) {
     case ValueKind::Bool:
       if (!j.is_boolean()) return ctx.Problem(place, "expected true or false, got {}", Describe(j));

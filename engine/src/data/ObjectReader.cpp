@@ -1,7 +1,9 @@
 #include "data/ObjectReader.h"
 
+#include <algorithm>
 #include <unordered_map>
 
+#include "data/JsonText.h"
 #include "data/ObjectPaths.h"
 #include "data/RefWalk.h"
 #include "engine/Assets.h"
@@ -9,6 +11,30 @@
 #include "engine/World.h"
 
 namespace engine {
+
+namespace {
+
+// Objects from `t` up to its root: the depth of an object placed under `t`, less one.
+int DepthOf(const Transform* t) {
+  int depth = 0;
+  for (; t; t = t->parent()) ++depth;
+  return depth;
+}
+
+// Levels of the tree under and including `t`; trees read from data are bounded, so the
+// recursion is too.
+int HeightOf(const Transform* t) {
+  int below = 0;
+  for (const Transform* c : t->children()) below = std::max(below, HeightOf(c));
+  return below + 1;
+}
+
+bool IsKnownTag(const std::string& tag) {
+  const std::vector<std::string>& tags = Layers::Tags();
+  return std::find(tags.begin(), tags.end(), tag) != tags.end();
+}
+
+}  // namespace
 
 ObjectReader::ObjectReader(World& world, AssetDatabase& assets, std::string file, CopyMode mode)
     : world_(world), assets_(assets), mode_(mode) {
@@ -31,19 +57,35 @@ GameObject* ObjectReader::Read(const Json& j, Transform* parent, const std::stri
   }
   std::string name = defaultName;
   if (auto it = j.find("name"); it != j.end() && it->is_string()) name = it->get<std::string>();
+  // Every tree built from data stays within the nesting limit of its text, so nothing
+  // that walks a tree recursively (copies, writes, visits) runs out of stack.
+  const int depth = DepthOf(parent);
+  if (depth >= kMaxJsonDepth) {
+    ctx_.Problem(placeOf(name), "objects nested deeper than {} levels; this one is left out", kMaxJsonDepth);
+    return nullptr;
+  }
 
   GameObject* obj = nullptr;
   bool instance = false;
   if (auto it = j.find("template"); it != j.end()) {
     std::string templateName = it->is_string() ? it->get<std::string>() : std::string();
     if (j.find("name") == j.end() && !templateName.empty()) name = templateName;
+    if (!templateName.empty() && assets_.templatesLoading() >= kMaxJsonDepth) {
+      ctx_.Problem(placeOf(name), "templates inside templates deeper than {} levels; '{}' is left out", kMaxJsonDepth,
+                   templateName);
+      return nullptr;
+    }
     Template* t = templateName.empty() ? nullptr : assets_.Find<Template>(templateName);
     if (!it->is_string()) {
       ctx_.Problem(placeOf(name), "expected a template name, got {}", Describe(*it));
     } else if (!t || !t->root()) {
-      ctx_.Problem(placeOf(name), "no template named '{}'", templateName);
+      ctx_.Problem(placeOf(name), "no template named '{}'{}", templateName, assets_.WhyMissing(templateName));
     } else if (assets_.IsLoading(t)) {
       ctx_.Problem(placeOf(name), "the template '{}' contains itself", templateName);
+    } else if (depth + HeightOf(t->root()->transform()) > kMaxJsonDepth) {
+      ctx_.Problem(placeOf(name), "the template '{}' here nests objects deeper than {} levels; left out", templateName,
+                   kMaxJsonDepth);
+      return nullptr;
     } else {
       obj = CopyTree(t->root(), parent, mode_, name, world_);
       instance = true;
@@ -73,6 +115,8 @@ void ObjectReader::ApplyKeys(GameObject* obj, const Json& j, const std::string& 
       else obj->SetName(v.get<std::string>());
     } else if (key == "tag") {
       if (!v.is_string()) ctx_.Problem(at, "expected a text, got {}", Describe(v));
+      else if (!IsKnownTag(v.get<std::string>()))
+        ctx_.Problem(at, "no tag named {} (project.json lists the tags); the tag stays '{}'", v.dump(), obj->tag());
       else obj->SetTag(v.get<std::string>());
     } else if (key == "layer") {
       int layer = -1;

@@ -80,13 +80,19 @@ void SceneLoader::OnFrameStart() {
 
 bool SceneLoader::Read(SceneLoadOperation& op) {
   AssetDatabase& assets = Engine::Current()->System<AssetDatabase>();
-  std::string file = assets.PathOf(SceneFile(op.scene_));
-  std::ifstream in(file, std::ios::binary);
   auto fail = [&] {
     op.failed_ = true;
     op.done_ = true;
     return false;
   };
+  std::string why;
+  if (!AssetDatabase::FileInside(assets.root(), SceneFile(op.scene_), &why)) {
+    Log::Error("DATA: no scene '{}': the name leads out of the data folder: {} ({})", op.scene_, why,
+               SceneFile(op.scene_));
+    return fail();
+  }
+  std::string file = assets.PathOf(SceneFile(op.scene_));
+  std::ifstream in(file, std::ios::binary);
   if (!in) {
     Log::Error("DATA: no scene '{}' (no file {})", op.scene_, file);
     return fail();
@@ -116,11 +122,15 @@ void SceneLoader::Activate(SceneLoadOperation& op) {
   for (const Json& entry : doc["objects"]) reader.Read(entry, nullptr, "GameObject", "");
   reader.ResolveRefs();
 
+  // The new scene is the active one while its objects wake.
+  active_ = op.scene_;
+  ++activations_;
+  activating_ = true;
   std::vector<Ref<GameObject>> roots(reader.roots().begin(), reader.roots().end());
   for (auto& root : roots)
     if (GameObject* r = root.Get()) world.EnterScene(r);
+  activating_ = false;
 
-  active_ = op.scene_;
   op.document_.reset();
   op.progress_ = 1;
   op.done_ = true;

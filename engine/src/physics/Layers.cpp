@@ -3,8 +3,10 @@
 #include <nlohmann/json.hpp>
 
 #include <fstream>
+#include <optional>
 #include <sstream>
 
+#include "data/JsonText.h"
 #include "engine/Log.h"
 #include "physics/LayerTable.h"
 
@@ -65,8 +67,16 @@ bool Layers::LoadProjectSettings(const std::string& jsonPath) {
   }
   std::stringstream text;
   text << in.rdbuf();
-  nlohmann::json doc = nlohmann::json::parse(text.str(), nullptr, false);
-  if (doc.is_discarded() || !doc.is_object()) {
+  std::string error;
+  std::vector<std::string> duplicates;
+  std::optional<nlohmann::json> parsed = ParseJsonText<nlohmann::json>(text.str(), error, &duplicates);
+  if (!parsed) {
+    Log::Error("PHYSICS: {}: not valid JSON: {}", jsonPath, error);
+    return false;
+  }
+  for (const std::string& d : duplicates) Log::Error("PHYSICS: {}: {}", jsonPath, d);
+  const nlohmann::json& doc = *parsed;
+  if (!doc.is_object()) {
     Log::Error("PHYSICS: {}: not a JSON object", jsonPath);
     return false;
   }
@@ -83,8 +93,15 @@ bool Layers::LoadProjectSettings(const std::string& jsonPath) {
           Log::Error("PHYSICS: {}: \"layers\" has more than {} entries; the rest is ignored", jsonPath, kLayerCount);
           break;
         }
-        if (n.is_string()) t.SetName(static_cast<int>(i), n.get<std::string>());
-        else if (!n.is_null()) Log::Error("PHYSICS: {}: \"layers\"[{}] is not a name; left unnamed", jsonPath, i);
+        if (!n.is_string()) {
+          if (!n.is_null()) Log::Error("PHYSICS: {}: \"layers\"[{}] is not a name; left unnamed", jsonPath, i);
+        } else if (int earlier = t.NameToLayer(n.get<std::string>()); earlier >= 0) {
+          // Lookups by name find the first; a second layer of that name could never be named.
+          Log::Error("PHYSICS: {}: \"layers\"[{}]: the name {} is already layer {}; left unnamed", jsonPath, i,
+                     n.dump(), earlier);
+        } else {
+          t.SetName(static_cast<int>(i), n.get<std::string>());
+        }
       }
     }
   }

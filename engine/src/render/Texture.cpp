@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "engine/Assets.h"
 #include "engine/Log.h"
 
 namespace engine {
@@ -41,7 +42,11 @@ std::unique_ptr<Texture> Texture::LoadFile(const std::string& path, std::string 
   return std::make_unique<Texture>(std::move(name), w, h, std::move(rgba));
 }
 
-TextureLibrary::TextureLibrary() : searchDir_(std::string(SMASHROOM_SOURCE_DATA_DIR) + "/textures") {}
+TextureLibrary::TextureLibrary() = default;
+
+std::string TextureLibrary::searchDir() const {
+  return searchDir_.empty() ? AssetDatabase::CurrentRoot() + "/textures" : searchDir_;
+}
 
 Texture* TextureLibrary::Add(std::unique_ptr<Texture> texture) {
   if (!texture) return nullptr;
@@ -55,14 +60,23 @@ Texture* TextureLibrary::Find(const std::string& name) {
   for (auto& t : textures_)
     if (t->name() == name) return t.get();
   if (std::find(missing_.begin(), missing_.end(), name) != missing_.end()) return nullptr;
-  for (const char* ext : {".png", ".jpg", ".tga"}) {
-    std::filesystem::path p = std::filesystem::path(searchDir_) / (name + ext);
-    std::error_code ec;
-    if (!std::filesystem::exists(p, ec)) continue;
-    if (auto t = Texture::LoadFile(p.string(), name)) return Add(std::move(t));
-  }
+  std::string dir = searchDir();
   missing_.push_back(name);
-  Log::Warning("RENDER: texture '{}' not found in '{}'; drawing without it", name, searchDir_);
+  for (const char* ext : {".png", ".jpg", ".tga"}) {
+    std::string why;
+    auto p = AssetDatabase::FileInside(dir, name + ext, &why);
+    if (!p) {
+      Log::Warning("RENDER: texture '{}' ({}{}) leads out of '{}' ({}); drawing without it", name, name, ext, dir, why);
+      return nullptr;
+    }
+    std::error_code ec;
+    if (!std::filesystem::exists(*p, ec)) continue;
+    if (auto t = Texture::LoadFile(*p, name)) {
+      missing_.pop_back();
+      return Add(std::move(t));
+    }
+  }
+  Log::Warning("RENDER: texture '{}' not found in '{}'; drawing without it", name, dir);
   return nullptr;
 }
 

@@ -4,7 +4,9 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <limits>
 #include <system_error>
@@ -173,6 +175,7 @@ namespace {
 struct OpenResult {
   std::unique_ptr<Preferences::Store> store;
   bool damaged = false;
+  bool foreign = false;  // a sound SQLite database that belongs to some other program
   std::string problem;
 };
 
@@ -233,7 +236,9 @@ OpenResult OpenStore(const std::string& path) {
       return Fail(q);
     }
   } else if (applicationId != kApplicationId) {
-    return Damaged(fmt::format("not a preferences store (application id {})", applicationId));
+    OpenResult r = Damaged(fmt::format("not a preferences store (application id {})", applicationId));
+    r.foreign = true;
+    return r;
   } else if (version != kSchemaVersion) {
     return Damaged(fmt::format("unknown schema version {}", version));
   }
@@ -282,37 +287,76 @@ std::string SetAside(const std::string& path, std::string& error) {
   return aside;
 }
 
+// What a chosen file must be before anything opens it: missing, empty, or an SQLite database.
+// Empty when it may be opened, else why not.
+std::string RefusalOf(const std::string& path) {
+  std::error_code ec;
+  fs::path parent = fs::path(path).parent_path();
+  if (!parent.empty() && !fs::is_directory(parent, ec)) return fmt::format("folder {} does not exist", parent.string());
+  if (!fs::is_regular_file(path, ec) || fs::file_size(path, ec) == 0) return {};
+  // Every SQLite file starts with this header; anything else is some other file of the user's.
+  static constexpr char kHeader[] = "SQLite format 3";
+  char head[sizeof kHeader] = {};
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return {};  // unreadable: opening reports it
+  std::size_t got = std::fread(head, 1, sizeof head, f);
+  std::fclose(f);
+  if (got < sizeof head || std::memcmp(head, kHeader, sizeof head) != 0)
+    return "not an SQLite database; the file is left as it is";
+  return {};
+}
+
 }  // namespace
 
-Preferences::Preferences(std::string path) : path_(std::move(path)) {
-  std::error_code ec;
-  fs::path parent = fs::path(path_).parent_path();
-  if (!parent.empty()) fs::create_directories(parent, ec);
-  if (ec) {
-    Log::Error("PREFS: cannot create folder {} for {}: {}; using defaults", parent.string(), path_,
-               ec.message());
-    return;
+Preferences::Preferences(std::string path, PrefsLocation where) : path_(std::move(path)) {
+  bool chosen = where == PrefsLocation::Chosen;
+  if (chosen) {
+    if (std::string why = RefusalOf(path_); !why.empty()) {
+      Refuse(why);
+      return;
+    }
+  } else {
+    std::error_code ec;
+    fs::path parent = fs::path(path_).parent_path();
+    if (!parent.empty()) fs::create_directories(parent, ec);
+    if (ec) {
+      KeepInMemory(fmt::format("cannot create folder {}: {}", parent.string(), ec.message()));
+      return;
+    }
   }
 
   OpenResult r = OpenStore(path_);
+  if (chosen && r.foreign) {
+    Refuse(r.problem + "; the file is left as it is");
+    return;
+  }
   if (r.damaged) {
     wasDamaged_ = true;
     std::string error;
     std::string aside = SetAside(path_, error);
     if (aside.empty()) {
-      Log::Warning("PREFS: damaged store {} ({}); could not set it aside ({}), using defaults",
-                   path_, r.problem, error);
+      KeepInMemory(fmt::format("damaged store ({}) that could not be set aside ({})", r.problem, error));
       return;
     }
     Log::Warning("PREFS: damaged store {} ({}); kept it as {} and started with defaults", path_,
                  r.problem, aside);
     r = OpenStore(path_);
   }
-  if (!r.store) {
-    Log::Error("PREFS: cannot open {}: {}; using defaults", path_, r.problem);
-    return;
-  }
+  if (r.store) store_ = std::move(r.store);
+  else KeepInMemory(r.problem);
+}
+
+void Preferences::Refuse(const std::string& why) {
+  refused_ = true;
+  Log::Error("PREFS: refusing {}: {}", path_, why);
+}
+
+void Preferences::KeepInMemory(const std::string& why) {
+  // The run still honours what is set during it (a chosen stage, a reset); only nothing is kept.
+  OpenResult r = OpenStore(":memory:");
   store_ = std::move(r.store);
+  inMemory_ = store_ != nullptr;
+  Log::Error("PREFS: cannot open {}: {}; this run keeps its settings in memory only", path_, why);
 }
 
 Preferences::~Preferences() = default;
@@ -400,6 +444,21 @@ void Preferences::DeleteKey(const std::string& key) {
     return StepToEnd(store_->db, store_->erase);
   });
   if (q.rc != SQLITE_OK) Log::Error("PREFS: could not delete {} in {}: {}", key, path_, q.error);
+}
+
+void Preferences::DeleteKeys(const std::vector<std::string>& keys) {
+  if (!store_) {
+    Log::Error("PREFS: could not delete {} keys: {} is not open", keys.size(), path_);
+    return;
+  }
+  Query q = store_->Transaction([&] {
+    for (const std::string& key : keys) {
+      sqlite3_bind_text(store_->erase, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+      if (Query erased = StepToEnd(store_->db, store_->erase); erased.rc != SQLITE_OK) return erased;
+    }
+    return Query{};
+  });
+  if (q.rc != SQLITE_OK) Log::Error("PREFS: could not delete {} keys in {}: {}", keys.size(), path_, q.error);
 }
 
 void Preferences::DeleteAll() {

@@ -40,11 +40,22 @@ SdlEventTranslator::Action SdlEventTranslator::Translate(const SDL_Event& ev, co
           // A button released while another window has the focus never reaches us.
           ReleaseAll(out);
           return Action::FocusLost;
+        case SDL_WINDOWEVENT_HIDDEN:
+        case SDL_WINDOWEVENT_MINIMIZED: return Action::Hidden;
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED: return Action::Shown;
         default: return Action::None;
       }
     case SDL_KEYDOWN: {
       if (ev.key.repeat) return Action::None;
-      Key k = KeyFromSdl(ev.key.keysym.sym);
+      // Window commands of their own; the game never sees them as key presses.
+      SDL_Keycode sym = ev.key.keysym.sym;
+      Uint16 mod = ev.key.keysym.mod;
+      bool alt = (mod & KMOD_ALT) != 0, ctrl = (mod & KMOD_CTRL) != 0;
+      if (alt && !ctrl && (sym == SDLK_RETURN || sym == SDLK_KP_ENTER)) return Action::ToggleFullscreen;
+      if (ctrl && !alt && sym == SDLK_q) return Action::Quit;
+      Key k = KeyFromSdl(sym);
       if (k != Key::Unknown) {
         InputEvent e;
         e.type = T::KeyDown;

@@ -18,7 +18,7 @@ struct SdlView {
 /// it remembers, so tests can feed it hand-made events.
 class SdlEventTranslator {
  public:
-  enum class Action { None, Quit, ToggleFullscreen, Resized, FocusLost };
+  enum class Action { None, Quit, ToggleFullscreen, Resized, FocusLost, Hidden, Shown };
 
   /// Appends the engine events for one SDL event and says what the window should do.
   Action Translate(const SDL_Event& event, const SdlView& view, std::vector<InputEvent>& out);

@@ -1,17 +1,28 @@
 #include "engine/Window.h"
 
 #include <SDL.h>
+#include <stb/stb_image.h>
+
+#include <cstdlib>
+#include <string_view>
 
 #include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "platform/sdl/GlDriverWarmup.h"
+#include "platform/sdl/SurfaceSize.h"
 #include "platform/sdl/WindowPresenter.h"
 
 namespace engine {
 
 namespace {
 Window* gMain = nullptr;
+// Frames after a mode change during which the sizes are re-read (half a second at 60 fps).
+constexpr int kRecheckFrames = 30;
+
+// Drivers that show nothing on a screen: SDL falls back to them when no display is reachable.
+bool IsInvisibleDriver(std::string_view driver) { return driver == "offscreen" || driver == "dummy"; }
+
 }  // namespace
 
 struct Window::Handles {
@@ -55,6 +66,14 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings) {
     return nullptr;
   }
   h.videoStarted = true;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* chosen = std::getenv("SDL_VIDEODRIVER");
+  if (!settings.allowOffscreen && !(chosen && *chosen) && driver && IsInvisibleDriver(driver)) {
+    Log::Error(
+        "WINDOW: no display to show a window on (DISPLAY and WAYLAND_DISPLAY are unset or unreachable); "
+        "run it on a desktop, or use --headless, --screenshot or SDL_VIDEODRIVER=offscreen");
+    return nullptr;
+  }
 
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
@@ -88,6 +107,7 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings) {
   if (settings.vsync && SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
   if (!settings.vsync) SDL_GL_SetSwapInterval(0);
 
+  if (!settings.iconPath.empty()) w->SetIcon(settings.iconPath);
   w->id_ = SDL_GetWindowID(h.window);
   w->fullscreen_ = settings.fullscreen;
   w->RefreshSize();
@@ -113,16 +133,55 @@ void Window::SetFullscreen(bool on) {
   }
   fullscreen_ = on;
   RefreshSize();
+  recheckFrames_ = kRecheckFrames;
 }
 
 void Window::SetTitle(const std::string& title) { SDL_SetWindowTitle(handles_->window, title.c_str()); }
 
+bool Window::SetIcon(const std::string& path) {
+  int w = 0, h = 0, channels = 0;
+  stbi_set_flip_vertically_on_load(0);
+  stbi_uc* pixels = stbi_load(path.c_str(), &w, &h, &channels, 4);
+  if (!pixels) {
+    Log::Warning("WINDOW: cannot read the icon {}: {}", path, stbi_failure_reason());
+    return false;
+  }
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
+  if (icon) {
+    SDL_SetWindowIcon(handles_->window, icon);
+    SDL_FreeSurface(icon);
+  }
+  stbi_image_free(pixels);
+  return icon != nullptr;
+}
+
+std::string Window::title() const { return SDL_GetWindowTitle(handles_->window); }
+
 void Window::RefreshSize() {
-  SDL_GetWindowSize(handles_->window, &size_.width, &size_.height);
-  SDL_GL_GetDrawableSize(handles_->window, &drawable_.width, &drawable_.height);
+  PixelSize window, drawable;
+  SDL_GetWindowSize(handles_->window, &window.width, &window.height);
+  SDL_GL_GetDrawableSize(handles_->window, &drawable.width, &drawable.height);
   // Some drivers report no drawable before the first swap.
-  if (drawable_.width <= 0 || drawable_.height <= 0) drawable_ = size_;
+  if (drawable.width <= 0 || drawable.height <= 0) drawable = window;
+  // Only X11 contexts can be GLX ones; asking elsewhere would load a GL library for nothing.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  PixelSize surface = driver && std::string_view(driver) == "x11" ? CurrentGlxSurfaceSize() : PixelSize{};
+  if (surface.width > 0 && surface.height > 0 && window.width > 0 && window.height > 0 && surface != drawable) {
+    // SDL's sizes ran ahead of the surface (a full-screen switch no window manager carried
+    // out): the surface is what is drawn and seen, in the same units-to-pixels ratio.
+    float sx = static_cast<float>(drawable.width) / window.width, sy = static_cast<float>(drawable.height) / window.height;
+    window = {static_cast<int>(surface.width / sx + 0.5f), static_cast<int>(surface.height / sy + 0.5f)};
+    drawable = surface;
+  }
+  size_ = window;
+  drawable_ = drawable;
   Screen::SetSize(drawable_.width, drawable_.height);
+}
+
+void Window::OnFrame() {
+  if (recheckFrames_ <= 0) return;
+  --recheckFrames_;
+  RefreshSize();
 }
 
 }  // namespace engine

@@ -6,7 +6,10 @@
 namespace engine {
 
 void WindowPresenter::OnCameras() {
-  if (Window* w = Window::main()) w->MakeCurrent();
+  if (Window* w = Window::main()) {
+    w->MakeCurrent();
+    w->OnFrame();
+  }
 }
 
 void WindowPresenter::OnRender() {
