@@ -124,9 +124,9 @@ class GameRun {
 
 class StageLoopTest : public ::testing::Test {
  protected:
-  // Per process: several checkouts run their tests at once on one machine, and another
-  // run removing or writing the same store mid-test made the second run start over.
-  fs::path prefsPath = fs::path(::testing::TempDir()) / ("smashroom-stage-loop-" + std::to_string(::getpid()) + ".sqlite3");
+  // One store per process: other checkouts on the same machine run this test at the same time.
+  fs::path prefsPath =
+      fs::path(::testing::TempDir()) / ("smashroom-stage-loop-" + std::to_string(::getpid()) + ".sqlite3");
   void SetUp() override { fs::remove(prefsPath); }
   void TearDown() override { fs::remove(prefsPath); }
 
