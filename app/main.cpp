@@ -58,7 +58,7 @@ void AddOptions(CLI::App& app, smashroom::AppOptions& opt) {
   app.add_option("--stages", opt.stages,
                  "With --autoplay: end the run after N stage changes (lifts the headless frame limit); a stage "
                  "not cleared within 90 game seconds ends the run with exit status 1")
-      ->check(CLI::PositiveNumber);
+      ->check(CountValidator(1, 2147483647));
 }
 
 // Combinations no single option can refuse; empty when the options make sense together.

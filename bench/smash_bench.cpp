@@ -11,6 +11,7 @@
 // Each cycle is: burst, measure, put everything back together (SetOriginal, Init), settle.
 //   build/release/bench/smash_bench [--benchmark_repetitions=5]
 //   LP_NUM_THREADS=2 taskset -c 0,1 build/release/bench/smash_bench   (a 2-core machine)
+// Without a display, set SDL_VIDEODRIVER=offscreen for the drawn frames.
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 #include <sys/resource.h>

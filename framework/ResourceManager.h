@@ -3,6 +3,7 @@
 #include <string>
 #include <type_traits>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -66,11 +67,16 @@ class ResourceManager {
   engine::Material* PullFadeMaterial();
   void PushMateiral(engine::Material* mat) { materialPool.emplace_back(mat); }
 
+  /// True the first time `problem` is named: what every pooled copy of a bad template would
+  /// report is said once a run.
+  bool FirstReport(const std::string& problem) { return _reported.insert(problem).second; }
+
   /// The cache, the storage and the colour materials survive scene loads.
   void Clear() {}
 
  private:
   engine::Material* ColorMaterial(const char* keyFormat) const;
+  std::unordered_set<std::string> _reported;
   static engine::Template* PooledOriginal(const std::string& name);
   static void ReportMissing(const std::string& name);
 };

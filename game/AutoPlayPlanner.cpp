@@ -11,10 +11,17 @@
 namespace {
 
 // What the character walks through or ignores: itself, its weapon, flying pieces, ceilings.
+// A project without one of these layers simply has nothing on it to ignore.
 uint32_t ObstacleLayers() {
-  return engine::kAllLayers & ~engine::Layers::GetMask({"Player", "Weapon", "BrokenParts", "Top", "UI"}) &
-         ~(1u << 2);
+  uint32_t mask = engine::kDefaultRaycastLayers;
+  for (const char* name : {"Player", "Weapon", "BrokenParts", "Top", "UI"})
+    if (int layer = engine::Layers::NameToLayer(name); layer >= 0) mask &= ~(1u << layer);
+  return mask;
 }
+
+constexpr float kDropHeight = 20;  // above every room
+constexpr float kSlab = 0.05f;     // half the height of the falling box
+constexpr int kStartSlack = 1;     // cells around the start that may be left whatever stands there
 
 }  // namespace
 
@@ -29,19 +36,26 @@ engine::Vec3 AutoPlayPlanner::Centre(const Key& k, float y) const {
 AutoPlayPlanner::Cell AutoPlayPlanner::Test(const Key& k, float y, const Classifier& classify) {
   auto known = cells_.find(k);
   if (known != cells_.end()) return known->second;
+  // A flat box the size of a cell and the body around it falls from high above to the
+  // body's lowest point: the first thing it meets stands in the cell. Starting outside
+  // everything matters, since a sweep that starts inside a collider may not report it.
   const float half = settings_.cellSize * 0.5f + settings_.bodyRadius;
-  const float height = (settings_.bodyTop - settings_.bodyBottom) * 0.5f;
-  engine::Vec3 centre = Centre(k, y + settings_.bodyBottom + height);
-  engine::Vec3 extents{half, height, half};
+  const float bottom = y + settings_.bodyBottom + kSlab;
+  engine::Vec3 start = Centre(k, kDropHeight);
+  engine::Vec3 extents{half, kSlab, half};
+  const float fall = kDropHeight - bottom;
   Cell cell = Cell::Free;
-  const uint32_t mask = ObstacleLayers();
-  // Solid things first: a trigger overlapping the same cell must not hide a wall.
-  if (auto hit = engine::Physics::BoxCast(centre, extents, {0, -1, 0}, engine::QuatIdentity(), 0.001f, mask, false))
+  const uint32_t mask = mask_;
+  // Solid things first: a trigger over the same cell must not hide a wall.
+  if (auto hit = engine::Physics::BoxCast(start, extents, {0, -1, 0}, engine::QuatIdentity(), fall, mask, false))
     cell = classify(hit->gameObject, false);
   if (cell == Cell::Free)
-    if (auto hit = engine::Physics::BoxCast(centre, extents, {0, -1, 0}, engine::QuatIdentity(), 0.001f, mask, true);
+    if (auto hit = engine::Physics::BoxCast(start, extents, {0, -1, 0}, engine::QuatIdentity(), fall, mask, true);
         hit && hit->collider && hit->collider->isTrigger())
       cell = classify(hit->gameObject, true);
+  // Off the floor there is nothing to walk on.
+  if (cell == Cell::Free && !engine::Physics::Raycast(Centre(k, y + 0.5f), {0, -1, 0}, 1.5f, mask, false))
+    cell = Cell::Blocked;
   cells_.emplace(k, cell);
   return cell;
 }
@@ -52,6 +66,7 @@ AutoPlayPlanner::Cell AutoPlayPlanner::CellAt(const engine::Vec3& p, const Class
 
 std::vector<engine::Vec3> AutoPlayPlanner::Plan(const engine::Vec3& from, const engine::Vec3& toward,
                                                 float nearEnough, const Classifier& classify) {
+  mask_ = ObstacleLayers();
   const Key start = KeyOf(from);
   const Key aim = KeyOf(toward);
   auto heuristic = [&](const Key& k) {
@@ -88,13 +103,17 @@ std::vector<engine::Vec3> AutoPlayPlanner::Plan(const engine::Vec3& from, const 
         if (!dx && !dz) continue;
         Key next{n.key.x + dx, n.key.z + dz};
         if (std::abs(next.x - start.x) > settings_.reach || std::abs(next.z - start.z) > settings_.reach) continue;
-        Cell c = Test(next, from.y, classify);
-        if (c == Cell::Blocked || c == Cell::Hazard) continue;
+        // Right beside the start the body already stands where it stands: pressed against a
+        // wall or a piece of furniture it may still step away from it.
+        auto passable = [&](const Key& k) {
+          Cell c = Test(k, from.y, classify);
+          if (c == Cell::Hazard) return false;
+          bool nearStart = std::abs(k.x - start.x) <= kStartSlack && std::abs(k.z - start.z) <= kStartSlack;
+          return c != Cell::Blocked || nearStart;
+        };
+        if (!passable(next)) continue;
         // No cutting corners past an obstacle.
-        if (dx && dz) {
-          Cell a = Test({n.key.x + dx, n.key.z}, from.y, classify), b = Test({n.key.x, n.key.z + dz}, from.y, classify);
-          if (a == Cell::Blocked || a == Cell::Hazard || b == Cell::Blocked || b == Cell::Hazard) continue;
-        }
+        if (dx && dz && (!passable({n.key.x + dx, n.key.z}) || !passable({n.key.x, n.key.z + dz}))) continue;
         float g = n.g + (dx && dz ? 1.41421356f : 1.0f);
         auto it = best.find(next);
         if (it != best.end() && it->second <= g) continue;

@@ -11,8 +11,9 @@ class GameObject;
 }
 
 /// Plans a walk over the floor on a grid of square cells, asking the physics world lazily
-/// whether a cell is free: a box the size of the character at body height is tested where
-/// the cell is, and the answer is kept until the next `Reset`. The goal is any cell that
+/// whether a cell is free: a flat box as wide as the cell and the body around it falls from
+/// above the room to the body's lowest point, and a ray looks for floor below it; the answer
+/// is kept until the next `Reset`. The goal is any cell that
 /// the goal test accepts (the target's own cells, or the exit's).
 class AutoPlayPlanner {
  public:
@@ -24,7 +25,7 @@ class AutoPlayPlanner {
   struct Settings {
     float cellSize = 0.4f;
     float bodyRadius = 0.3f;  // added around each tested cell
-    float bodyBottom = 0.15f, bodyTop = 1.4f;
+    float bodyBottom = 0.15f;  // lower things (rugs, thresholds) are walked over
     int reach = 40;  // cells from the start in each direction
     int maxExpanded = 5000;
   };
@@ -35,11 +36,12 @@ class AutoPlayPlanner {
   /// Forgets every cell's state (things moved).
   void Reset() { cells_.clear(); }
   /// World points from `from` to the first goal cell found (both ends included), searching
-  /// towards `toward`; empty when no goal cell is reachable. A miss is free floor. Free cells
+  /// towards `toward`; empty when no goal cell is reachable. Free cells
   /// within `nearEnough` of `toward` count as goals too (the weapon reaches from there).
   std::vector<engine::Vec3> Plan(const engine::Vec3& from, const engine::Vec3& toward, float nearEnough,
                                  const Classifier& classify);
-  /// The state of the cell holding `p` (tested now if not known yet).
+  /// The state of the cell holding `p` (tested now if not known yet, with the layers of the
+  /// last plan).
   Cell CellAt(const engine::Vec3& p, const Classifier& classify);
 
  private:
@@ -57,4 +59,5 @@ class AutoPlayPlanner {
 
   Settings settings_;
   std::unordered_map<Key, Cell, KeyHash> cells_;
+  uint32_t mask_ = 0;
 };

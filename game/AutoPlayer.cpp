@@ -180,8 +180,7 @@ engine::GameObject* AutoPlayer::ChooseTarget(const engine::Vec3& playerPos, doub
   return best;
 }
 
-AutoPlayPlanner::Cell AutoPlayer::Classify(engine::GameObject* hit, bool trigger) const {
-  engine::GameObject* target = target_.Get();
+AutoPlayPlanner::Cell AutoPlayer::Classify(engine::GameObject* hit, bool trigger, engine::GameObject* target) {
   if (target && hit && (hit == target || hit->transform()->IsChildOf(target->transform())))
     return AutoPlayPlanner::Cell::Goal;
   if (!hit) return AutoPlayPlanner::Cell::Free;
@@ -239,7 +238,7 @@ void AutoPlayer::Steer(const engine::Vec3& playerPos, double time, std::vector<e
   engine::Vec3 goal = target->transform()->position();
   if (time >= nextPlanTime_ || path_.empty()) {
     planner_.Reset();
-    auto classify = [this](engine::GameObject* hit, bool trigger) { return Classify(hit, trigger); };
+    auto classify = [target](engine::GameObject* hit, bool trigger) { return Classify(hit, trigger, target); };
     path_ = planner_.Plan(playerPos, goal, target == exit ? kExitReach : kWeaponReach, classify);
     nextPlanTime_ = time + kPlanInterval;
     if (path_.empty()) {

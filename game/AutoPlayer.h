@@ -43,6 +43,11 @@ class AutoPlayer : public engine::InputSource {
   engine::Vec2 fingerPosition() const { return finger_; }
   bool fingerDown() const { return held_; }
 
+  /// What a cell holding `hit` means for a walk to `target`: the target's own cells are the
+  /// goal, traps are kept away from, doors and the exit are walked through, the floor and
+  /// other trigger volumes are free, anything else blocks.
+  static AutoPlayPlanner::Cell Classify(engine::GameObject* hit, bool trigger, engine::GameObject* target);
+
  private:
   struct StageRecord {
     bool active = false;
@@ -63,7 +68,7 @@ class AutoPlayer : public engine::InputSource {
   void DragToward(const engine::Vec3& direction, float length, std::vector<engine::InputEvent>& out);
   engine::GameObject* ChooseTarget(const engine::Vec3& playerPos, double time);
   engine::GameObject* OpenExit() const;
-  AutoPlayPlanner::Cell Classify(engine::GameObject* hit, bool trigger) const;
+
   bool IsStuck(const engine::Vec3& playerPos, double time);
   void DrawFinger() const;
 

@@ -21,9 +21,19 @@ THEMES = {
     "Purple": {"floor": "#F0E6F8", "wall": "#B49BE3", "top": "#6549A8", "props": "#FF6FA8"},   # on light peach
 }
 
+BROKEN_GRAY = "#A3A3AD"
+
+
+def rgb(hex_colour):
+    return [round(int(hex_colour[i:i + 2], 16) / 255, 4) for i in (1, 3, 5)]
+
+
+# The gray-out: a piece wears the fade material in its own colour, which goes over to the broken
+# gray as "_Fadeness" runs from 1 to 0; then the broken material takes over, looking the same.
 PLAIN_MATERIALS = {
-    "FadeMaterial": {"shader": "Fade", "color": "#FFFFFF", "floats": {"_Fadeness": 1}},
-    "BrokenMaterial": {"shader": "Lit", "color": "#A3A3AD"},
+    "FadeMaterial": {"shader": "FadeToColor", "color": "#FFFFFF",
+                     "floats": dict(zip(("_Fadeness", "_FadeR", "_FadeG", "_FadeB"), [1] + rgb(BROKEN_GRAY)))},
+    "BrokenMaterial": {"shader": "Lit", "color": BROKEN_GRAY},
     "Mat_Safe": {"shader": "Lit", "color": "#56786A"},
     "Mat_Soil": {"shader": "Lit", "color": "#6B4A34"},
     "Mat_Cardboard": {"shader": "Lit", "color": "#D9A066"},

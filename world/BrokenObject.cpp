@@ -1,7 +1,5 @@
 #include "world/BrokenObject.h"
 
-#include <set>
-#include <utility>
 #include <vector>
 
 #include "engine/Animator.h"
@@ -25,9 +23,8 @@ namespace {
 
 // Every pooled copy of a template has the same fault: say it once per template and fault.
 void ReportOnce(const std::string& templateName, const std::string& problem) {
-  static std::set<std::pair<std::string, std::string>> reported;
-  if (reported.emplace(templateName, problem).second)
-    engine::Log::Error("BrokenObject: {}: {}", templateName, problem);
+  const std::string line = "BrokenObject: " + templateName + ": " + problem;
+  if (Managers::Resource().FirstReport(line)) engine::Log::Error("{}", line);
 }
 
 std::vector<engine::Transform*> ChildrenOf(engine::Transform* t) { return t->children(); }

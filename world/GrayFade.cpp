@@ -11,7 +11,7 @@ constexpr float kFadeDelay = 1.5f;
 constexpr float kFadeTime = 0.5f;
 }  // namespace
 
-void GrayFade::Start(engine::MeshRenderer* render, const engine::Material* look,
+void GrayFade::Start(engine::MeshRenderer* render, engine::Material* look,
                      engine::Ref<engine::Material>* brokenMaterial, const engine::Object* owner) {
   engine::Material* fade = Managers::Resource().PullFadeMaterial();
   if (!fade) return;  // the storage has reported the missing "FadeMaterial"; the look stays
@@ -19,10 +19,11 @@ void GrayFade::Start(engine::MeshRenderer* render, const engine::Material* look,
     fade->SetMainTexture(look->mainTexture());
     fade->SetColor(look->color());
   }
+  // Taken before the renderer lets go of `look`, which may be its own copy.
+  engine::Ref<engine::Material> lookRef(look);
   render->SetMaterial(fade);
   engine::Ref<engine::MeshRenderer> renderRef(render);
   engine::Ref<engine::Material> fadeRef(fade);
-  engine::Ref<engine::Material> lookRef(const_cast<engine::Material*>(look));
   // The completion keeps the renderer and the fade material it took, not the component's
   // current state: a later fade of the same renderer has its own.
   engine::Tweens::Float(render->material(), "_Fadeness", 0.0f, kFadeTime)

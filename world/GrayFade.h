@@ -13,7 +13,7 @@ class Material;
 class GrayFade {
  public:
   /// Starts the fade on `render`. `brokenMaterial` is filled in at the first completion.
-  static void Start(engine::MeshRenderer* render, const engine::Material* look,
+  static void Start(engine::MeshRenderer* render, engine::Material* look,
                     engine::Ref<engine::Material>* brokenMaterial, const engine::Object* owner);
   /// Ends a fade still running on `render` at once, completion included.
   static void Complete(engine::MeshRenderer* render);

@@ -47,6 +47,7 @@ expect 2 "^smashroom: --seed: '-1' is not a whole number.*'clock'" 1 -- "$bin" -
 expect 2 "^smashroom: --seed: 0 is out of range.*'clock'" 1 -- "$bin" --headless --seed 0
 expect 2 '^smashroom: --stage: ' 1 -- "$bin" --headless --stage -1
 expect 2 '^smashroom: --stage: 2147483648 is out of range' 1 -- "$bin" --headless --stage 2147483648
+expect 2 "^smashroom: --stages: 0 is out of range: give a whole number from 1 to 2147483647" 1 -- "$bin" --headless --autoplay --stages 0
 expect 2 '^smashroom: --screenshot needs a window' 1 -- "$bin" --headless --screenshot "$tmp/x.png"
 expect 2 '^smashroom: --data: ' 1 -- "$bin" --headless --data "$tmp/nowhere"
 

@@ -103,6 +103,32 @@ TEST_F(RenderSceneTest, FadeMaterialBlendsWithWhatIsBehindItByItsFadeness) {
   ExpectNear(half, {(whole.r + bg.r) / 2, (whole.g + bg.g) / 2, (whole.b + bg.b) / 2, 255}, 3, "half faded");
 }
 
+TEST_F(RenderSceneTest, FadeToColorGoesOverToItsTargetColourAndStaysOpaque) {
+  camera = AddCamera({0, 0, -8}, kBackground);
+  Material fade("FadeMaterial"), target("Gray");
+  fade.SetShader("FadeToColor");
+  fade.SetColor({0.1f, 0.9f, 0.2f, 1});
+  fade.SetFloat("_FadeR", 0.6f);
+  fade.SetFloat("_FadeG", 0.6f);
+  fade.SetFloat("_FadeB", 0.65f);
+  target.SetColor({0.6f, 0.6f, 0.65f, 1});
+  GameObject* piece = AddShape("Piece", PrimitiveMesh::Cube, {1.5f, 0, 0}, &fade, 1.5f);
+  const Vec3 at{1.5f, 0, 0};
+
+  fade.SetFloat("_Fadeness", 1);
+  Rgba whole = PixelAt(DrawFrame(), at);
+  fade.SetFloat("_Fadeness", 0.5f);
+  Rgba half = PixelAt(DrawFrame(), at);
+  fade.SetFloat("_Fadeness", 0);
+  Rgba done = PixelAt(DrawFrame(), at);
+  piece->GetComponent<MeshRenderer>()->SetSharedMaterial(&target);
+  Rgba gray = PixelAt(DrawFrame(), at);
+
+  EXPECT_GT(whole.g, 120);
+  ExpectNear(done, gray, 2, "fully faded: the target colour, lit as any");
+  ExpectNear(half, {(whole.r + gray.r) / 2, (whole.g + gray.g) / 2, (whole.b + gray.b) / 2, 255}, 3, "half way");
+}
+
 TEST_F(RenderSceneTest, ObjectsCastShadowsOnTheFloor) {
   camera = AddCamera({0, 10, 0}, kBackground);
   camera->transform()->SetEulerAngles({90, 0, 0});  // straight down

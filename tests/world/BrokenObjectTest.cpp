@@ -276,13 +276,15 @@ class GrayOutTest : public BrokenObjectTest {
 
 TEST_F(GrayOutTest, WholeObjectShowsTheFadeThenTheBrokenMaterial) {
   BrokenObject* safe = Place("SaftyBox");
-  Material("Mat_Shelf")->SetColor({0.2f, 0.4f, 0.6f, 1});
+  safe->colorChange = true;  // it wears the theme, not its template's material
+  safe->Init();
+  Material("Probs_Blue")->SetColor({0.2f, 0.4f, 0.6f, 1});
   Hit(safe, 10);
   auto* render = safe->gameObject()->GetComponent<engine::MeshRenderer>();
   engine::Material* shown = render->sharedMaterial();
   ASSERT_TRUE(render->HasOwnMaterial(0));
   EXPECT_EQ(shown->shader(), "Fade");
-  EXPECT_EQ(shown->color(), engine::Color(0.2f, 0.4f, 0.6f, 1)) << "the fade wears the object's look";
+  EXPECT_EQ(shown->color(), engine::Color(0.2f, 0.4f, 0.6f, 1)) << "the fade wears the look the object shows";
   Frames(89);  // 1.5 s: not fading yet
   EXPECT_FLOAT_EQ(render->sharedMaterial()->GetFloat("_Fadeness"), 1);
   Frames(15);

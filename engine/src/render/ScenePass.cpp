@@ -55,7 +55,17 @@ struct Frustum {
 
 // Shader names materials may carry; anything else draws lit after one warning.
 bool IsKnownShader(const std::string& s) {
-  return s.empty() || s == "Lit" || s == "Standard" || s == "Fade" || s == "Unlit" || s == "Transparent";
+  return s.empty() || s == "Lit" || s == "Standard" || s == "Fade" || s == "FadeToColor" || s == "Unlit" ||
+         s == "Transparent";
+}
+
+// "FadeToColor": lit, its main colour going over to the colour of the floats _FadeR, _FadeG and
+// _FadeB as _Fadeness goes from 1 to 0; the alpha stays. A piece turns gray without vanishing.
+Color FadedToColor(const Material& m) {
+  const float f = std::clamp(m.GetFloat("_Fadeness", 1.0f), 0.0f, 1.0f);
+  const Color& from = m.color();
+  const Color to{m.GetFloat("_FadeR", from.r), m.GetFloat("_FadeG", from.g), m.GetFloat("_FadeB", from.b), from.a};
+  return {to.r + (from.r - to.r) * f, to.g + (from.g - to.g) * f, to.b + (from.b - to.b) * f, from.a};
 }
 
 }  // namespace
@@ -142,6 +152,7 @@ void ScenePass::BuildItems(const SceneContents& scene, const FrameView& view, Te
       }
       Color c = m->color();
       if (shader == "Fade") c.a *= std::clamp(m->GetFloat("_Fadeness", 1.0f), 0.0f, 1.0f);
+      if (shader == "FadeToColor") c = FadedToColor(*m);
       if (c.a < kMinAlpha) continue;
       Item it;
       it.mesh = MeshSlot(filter->mesh, detail);

@@ -1,0 +1,82 @@
+// The bot's walk planning over a real physics world.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/BoxCollider.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/Transform.h"
+#include "game/AutoPlayPlanner.h"
+#include "game/AutoPlayer.h"
+#include "game/GameLibrary.h"
+#include "world/Trap.h"
+
+namespace {
+
+class AutoPlayPlannerTest : public ::testing::Test {
+ protected:
+  AutoPlayPlannerTest() {
+    smashroom::RegisterGameTypes();
+    Box("Ground", {0, -0.1f, 0}, {12, 0.2f, 12});
+    target = Box("Crate", {0, 0.4f, 3}, {0.8f, 0.8f, 0.8f});
+  }
+  engine::GameObject* Box(const char* name, engine::Vec3 at, engine::Vec3 size, bool trigger = false) {
+    engine::GameObject* o = eng.world().CreateObject(name);
+    o->transform()->SetPosition(at);
+    auto* c = o->AddComponent<engine::BoxCollider>();
+    c->SetSize(size);
+    c->SetTrigger(trigger);
+    return o;
+  }
+  std::vector<engine::Vec3> Plan(engine::Vec3 from) {
+    AutoPlayPlanner planner;
+    return planner.Plan(from, target->transform()->position(), 0.9f, [this](engine::GameObject* hit, bool trigger) {
+      return AutoPlayer::Classify(hit, trigger, target);
+    });
+  }
+  // The closest the path comes to a point, checking the segments between its points.
+  static float Closest(const std::vector<engine::Vec3>& path, engine::Vec3 p) {
+    float best = 1e9f;
+    for (std::size_t i = 0; i + 1 < path.size(); ++i)
+      for (int k = 0; k <= 10; ++k) {
+        engine::Vec3 q = path[i] + (path[i + 1] - path[i]) * (k / 10.0f);
+        best = std::min(best, std::hypot(q.x - p.x, q.z - p.z));
+      }
+    return best;
+  }
+
+  engine::Engine eng{engine::EngineSettings{true, 1, 60}};
+  engine::LogCapture log;
+  engine::GameObject* target = nullptr;
+};
+
+TEST_F(AutoPlayPlannerTest, AnOpenFloorLeadsStraightToTheTarget) {
+  auto path = Plan({0, 0, -3});
+  ASSERT_GE(path.size(), 2u);
+  EXPECT_LT(std::hypot(path.back().x, path.back().z - 3), 0.9f + 0.3f);
+  EXPECT_LT(Closest(path, {0, 0, 0}), 0.3f);  // no detour on an empty floor
+}
+
+TEST_F(AutoPlayPlannerTest, ATrapBetweenTheCharacterAndTheTargetIsWalkedAround) {
+  engine::GameObject* trap = Box("MouseTrap", {0, 0.1f, 0}, {2.4f, 0.2f, 1.2f}, true);
+  trap->AddComponent<Trap>();
+  auto path = Plan({0, 0, -3});
+  ASSERT_GE(path.size(), 2u);
+  EXPECT_LT(std::hypot(path.back().x, path.back().z - 3), 0.9f + 0.3f);
+  // The body (0.3 m around the centre) never touches the trap's 2.4 x 1.2 m footprint.
+  for (std::size_t i = 0; i + 1 < path.size(); ++i)
+    for (int k = 0; k <= 10; ++k) {
+      engine::Vec3 q = path[i] + (path[i + 1] - path[i]) * (k / 10.0f);
+      EXPECT_FALSE(std::abs(q.x) < 1.2f + 0.3f && std::abs(q.z) < 0.6f + 0.3f) << q.x << ", " << q.z;
+    }
+}
+
+TEST_F(AutoPlayPlannerTest, AWallAcrossTheRoomLeavesNoPath) {
+  Box("Wall", {0, 1.5f, 0}, {12, 3, 0.3f});
+  auto path = Plan({0, 0, -3});
+  EXPECT_TRUE(path.empty());
+}
+
+}  // namespace
