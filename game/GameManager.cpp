@@ -29,6 +29,17 @@
 #include "world/Enemy.h"
 
 namespace {
+// Breakables and enemies among the children of `parent` from index `first` on.
+int CountablesFrom(engine::GameObject* parent, int first) {
+  int count = 0;
+  engine::Transform* t = parent->transform();
+  for (int i = first; i < t->childCount(); ++i) {
+    engine::GameObject* go = t->GetChild(i)->gameObject();
+    if (go->GetComponent<BrokenObject>() || go->GetComponent<Enemy>()) ++count;
+  }
+  return count;
+}
+
 uint64_t CurrentFrame() {
   engine::Engine* e = engine::Engine::Current();
   return e ? e->time().frameCount : 0;
@@ -315,13 +326,13 @@ void GameManager::CreateMap(int _stageNum) {
   }
   objMaxCount = 0;
   if (stage) {
-    // Countable objects are what the build puts under "HittedObejcts" (breakables, enemies).
+    // Countable objects are the breakables and enemies the build puts under "HittedObejcts";
+    // traps go there too but are never cleared.
     engine::GameObject* countedUnder = hittedObjParent.Get();
     const int before = countedUnder ? countedUnder->transform()->childCount() : 0;
     for (const ObjectData& o : stage->objects) PlaceObject(o);
     for (const EnemyData& e : stage->enemies) PlaceEnemy(e);
-    objMaxCount = countedUnder ? data->CheckedMaxCount(*stage, countedUnder->transform()->childCount() - before)
-                               : stage->maxCount;
+    objMaxCount = countedUnder ? data->CheckedMaxCount(*stage, CountablesFrom(countedUnder, before)) : stage->maxCount;
     if (PlayerController* p = player.Get()) p->InitPlayer(stage->playerPos);
   }
   if (Exit* way = exit.Get()) way->transform()->SetPosition(kExitParking);
