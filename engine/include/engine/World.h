@@ -94,6 +94,7 @@ class World {
   void SetActiveFlag(GameObject* o, bool active);
   void Callback(Component* c, const char* name, void (Component::*fn)());
   void Kill(GameObject* o);
+  bool InTreeBeingKilled(GameObject* o) const;
   void Unlink(GameObject* o);
   void DeleteTree(GameObject* o);
   GameObject* Make(std::string name, Transform* parent, bool prototype, bool detached);
@@ -119,6 +120,7 @@ class World {
   uint64_t frame_ = 0;
   Phase phase_ = Phase::Between;
   bool listsDirty_ = false;
+  std::vector<GameObject*> killing_;  // roots whose destroy callbacks are running
 };
 
 }  // namespace engine

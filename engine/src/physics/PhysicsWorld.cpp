@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/Assert.h"
 #include "engine/Collider.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -82,6 +83,18 @@ bool Qualifies(const ColliderState& a, const ColliderState& b, const LayerTable*
 template <class T>
 void EraseValue(std::vector<T>& v, const T& value) {
   v.erase(std::remove(v.begin(), v.end(), value), v.end());
+}
+
+// Removes a record from its list by moving the last one into its place.
+template <class T>
+void SwapRemove(std::vector<std::unique_ptr<T>>& records, T* record) {
+  const std::size_t i = record->index;
+  ENGINE_ASSERT(i < records.size() && records[i].get() == record, "a record's index names its own entry");
+  if (i + 1 != records.size()) {
+    records[i] = std::move(records.back());
+    records[i]->index = i;
+  }
+  records.pop_back();
 }
 
 // Below a millionth an axis is a shape hidden by scaling it away, not a thin one.
@@ -198,6 +211,7 @@ uint32_t PhysicsWorld::WatchTransform(Transform* t) {
 
 void PhysicsWorld::ReleaseTransform(uint32_t i) {
   if (watched_[i].body || !watched_[i].colliders.empty()) return;
+  ENGINE_ASSERT(watchedIndex_.at(watched_[i].transform) == i, "a watched transform's number names its own entry");
   watched_[i].transform->Unwatch();
   watchedIndex_.erase(watched_[i].transform);
   uint32_t last = static_cast<uint32_t>(watched_.size() - 1);
@@ -227,16 +241,20 @@ void PhysicsWorld::QueueRebuild(BodyState& b) {
   rebuild_.push_back(&b);
 }
 
-void PhysicsWorld::Reassign(ColliderState& s, BodyState* owner) {
-  if (BodyState* old = s.owner) {
-    auto solid = std::find(old->solids.begin(), old->solids.end(), &s);
-    if (solid != old->solids.end()) {
-      old->solids.erase(solid);
-      QueueRebuild(*old);
-    } else {
-      EraseValue(old->followers, &s);
-    }
+void PhysicsWorld::DetachFromOwner(ColliderState& s) {
+  BodyState* old = s.owner;
+  if (!old) return;
+  auto solid = std::find(old->solids.begin(), old->solids.end(), &s);
+  if (solid != old->solids.end()) {
+    old->solids.erase(solid);
+    QueueRebuild(*old);
+  } else {
+    EraseValue(old->followers, &s);
   }
+}
+
+void PhysicsWorld::Reassign(ColliderState& s, BodyState* owner) {
+  DetachFromOwner(s);
   s.owner = owner;
   if (owner) {
     (s.trigger ? owner->followers : owner->solids).push_back(&s);
@@ -268,15 +286,7 @@ void PhysicsWorld::Unregister(Collider& c) {
   ColliderState* s = c.state_;
   if (!s) return;
   triggers_.Drop(s->id);
-  if (BodyState* o = s->owner) {
-    auto solid = std::find(o->solids.begin(), o->solids.end(), s);
-    if (solid != o->solids.end()) {
-      o->solids.erase(solid);
-      QueueRebuild(*o);
-    } else {
-      EraseValue(o->followers, s);
-    }
-  }
+  DetachFromOwner(*s);
   if (s->standalone) DestroyStandalone(*s);
   if (s->shape) {
     s->shape->setUserPointer(nullptr);
@@ -284,12 +294,7 @@ void PhysicsWorld::Unregister(Collider& c) {
   }
   EraseValue(watched_[s->watch].colliders, s);
   ReleaseTransform(s->watch);
-  std::size_t i = s->index;
-  if (i + 1 != colliders_.size()) {
-    colliders_[i] = std::move(colliders_.back());
-    colliders_[i]->index = i;
-  }
-  colliders_.pop_back();
+  SwapRemove(colliders_, s);
   c.state_ = nullptr;
 }
 
@@ -371,12 +376,7 @@ void PhysicsWorld::Unregister(Rigidbody& rb) {
   bodiesByObject_.erase(b->object);
   watched_[b->watch].body = nullptr;
   ReleaseTransform(b->watch);
-  std::size_t i = b->index;
-  if (i + 1 != bodies_.size()) {
-    bodies_[i] = std::move(bodies_.back());
-    bodies_[i]->index = i;
-  }
-  bodies_.pop_back();
+  SwapRemove(bodies_, b);
   rb.state_ = nullptr;
 }
 
