@@ -23,20 +23,20 @@
 #include "world/BrokenObject.h"
 #include "world/Floor.h"
 #include "world/Top.h"
+#include "world/Trap.h"
 #include "world/Wall.h"
 #include "player/CameraController.h"
 #include "player/PlayerController.h"
 #include "world/Enemy.h"
 
 namespace {
-// Breakables and enemies among the children of `parent` from index `first` on.
+// The children of `parent` from index `first` on that a player can clear: traps share
+// the parent but are never broken.
 int CountablesFrom(engine::GameObject* parent, int first) {
   int count = 0;
   engine::Transform* t = parent->transform();
-  for (int i = first; i < t->childCount(); ++i) {
-    engine::GameObject* go = t->GetChild(i)->gameObject();
-    if (go->GetComponent<BrokenObject>() || go->GetComponent<Enemy>()) ++count;
-  }
+  for (int i = first; i < t->childCount(); ++i)
+    if (!t->GetChild(i)->gameObject()->GetComponent<Trap>()) ++count;
   return count;
 }
 
@@ -326,8 +326,7 @@ void GameManager::CreateMap(int _stageNum) {
   }
   objMaxCount = 0;
   if (stage) {
-    // Countable objects are the breakables and enemies the build puts under "HittedObejcts";
-    // traps go there too but are never cleared.
+    // Countable objects are the breakables and enemies the build puts under "HittedObejcts".
     engine::GameObject* countedUnder = hittedObjParent.Get();
     const int before = countedUnder ? countedUnder->transform()->childCount() : 0;
     for (const ObjectData& o : stage->objects) PlaceObject(o);
