@@ -22,6 +22,7 @@ void RegisterGameTypes() {
     RegisterSmashTypes(r);
     RegisterUiTypes(r);
     RegisterTrapDoorTypes(r);
+    RegisterContentTypes(r);
     return true;
   }();
   (void)kDone;

@@ -20,5 +20,6 @@ void RegisterCameraTypes(engine::Registry& r);
 void RegisterEnemyTypes(engine::Registry& r);
 void RegisterUiTypes(engine::Registry& r);
 void RegisterTrapDoorTypes(engine::Registry& r);
+void RegisterContentTypes(engine::Registry& r);
 
 }  // namespace smashroom
