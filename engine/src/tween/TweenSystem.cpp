@@ -437,21 +437,21 @@ void TweenSystem::Compact() {
                                 }),
                  running_.end());
   if (pendingFree_.empty()) return;
-  // Callbacks die outside the slot table: their captures may call back into it.
-  std::vector<TweenState> released;
-  released.reserve(pendingFree_.size());
-  std::vector<uint32_t> freed;
-  freed.swap(pendingFree_);
-  for (uint32_t index : freed) {
+  // Callbacks die outside the slot table: their captures may call back into it. Both
+  // lists are kept between frames, so finishing tweens allocates nothing.
+  freedScratch_.swap(pendingFree_);
+  for (uint32_t index : freedScratch_) {
     TweenState& s = *slots_[index];
     ENGINE_ASSERT(s.killed && s.index == index, "only a killed tween's own slot is freed");
     const uint32_t generation = s.generation;
-    released.push_back(std::move(s));
+    released_.push_back(std::move(s));
     s = TweenState{};
     s.index = index;
     s.generation = generation;
     freeSlots_.push_back(index);
   }
+  freedScratch_.clear();
+  released_.clear();
 }
 
 // --- Calls into game code --------------------------------------------------------
