@@ -27,6 +27,7 @@ namespace {
 constexpr double kPlanInterval = 0.5;       // seconds between fresh plans (things move)
 constexpr double kStuckTime = 1.5;          // no progress for this long: give up on the target
 constexpr double kSkipTime = 4.0;           // a target given up on is left alone this long
+constexpr int kFailedPlansBeforeDetour = 3;  // targets in a row without a way to them
 constexpr float kArrive = 0.3f;             // a waypoint this close is reached
 constexpr uint64_t kTapInterval = 20;       // frames between two taps on touch-to-start
 constexpr float kFingerRadius = 18.0f;      // the ring drawn in a window, pixels
@@ -224,10 +225,7 @@ void AutoPlayer::Steer(const engine::Vec3& playerPos, double time, std::vector<e
   }
   if (IsStuck(playerPos, time)) {
     skipUntil_[target->id()] = time + kSkipTime;
-    // A short walk in a seeded random direction shakes it loose from whatever held it.
-    float a = random_.Range(0.0f, 6.2831853f);
-    detour_ = {std::cos(a), 0, std::sin(a)};
-    detourUntil_ = time + 0.4;
+    StartDetour(time);
     target_ = {};
     return;
   }
@@ -242,12 +240,16 @@ void AutoPlayer::Steer(const engine::Vec3& playerPos, double time, std::vector<e
     path_ = planner_.Plan(playerPos, goal, target == exit ? kExitReach : kWeaponReach, classify);
     nextPlanTime_ = time + kPlanInterval;
     if (path_.empty()) {
-      // Nowhere to stand next to it: try another one for a while.
+      // Nowhere to stand next to it: try another one for a while. When no target can be
+      // reached, the fault is where the character stands (wedged against something the
+      // plan counts as blocked): step away from it before planning again.
       skipUntil_[target->id()] = time + kSkipTime;
       target_ = {};
+      if (++failedPlans_ >= kFailedPlansBeforeDetour) StartDetour(time);
       Release(out);
       return;
     }
+    failedPlans_ = 0;
   }
   // Drop reached waypoints; the last leg aims at the target itself, so the weapon meets it.
   while (path_.size() > 2 && glm::length(Flat(path_[1] - playerPos)) < kArrive) path_.erase(path_.begin());
@@ -262,6 +264,14 @@ void AutoPlayer::Steer(const engine::Vec3& playerPos, double time, std::vector<e
   // Full speed on the way, slower on the last metre so it does not overshoot.
   float strength = std::clamp(distance / 1.0f, 0.35f, 1.0f);
   DragToward(dir / distance, strength, out);
+}
+
+void AutoPlayer::StartDetour(double time) {
+  // A short walk in a seeded random direction shakes it loose from whatever held it.
+  float a = random_.Range(0.0f, 6.2831853f);
+  detour_ = {std::cos(a), 0, std::sin(a)};
+  detourUntil_ = time + 0.4;
+  failedPlans_ = 0;
 }
 
 void AutoPlayer::DragToward(const engine::Vec3& direction, float strength, std::vector<engine::InputEvent>& out) {

@@ -64,6 +64,7 @@ class AutoPlayer : public engine::InputSource {
   void Play(uint64_t frame, double time, std::vector<engine::InputEvent>& out);
   void TapTouchToStart(uint64_t frame, std::vector<engine::InputEvent>& out);
   void Steer(const engine::Vec3& playerPos, double time, std::vector<engine::InputEvent>& out);
+  void StartDetour(double time);
   void Release(std::vector<engine::InputEvent>& out);
   void DragToward(const engine::Vec3& direction, float length, std::vector<engine::InputEvent>& out);
   engine::GameObject* ChooseTarget(const engine::Vec3& playerPos, double time);
@@ -96,5 +97,6 @@ class AutoPlayer : public engine::InputSource {
   double progressTime_ = 0;
   int progressHp_ = -1;
   double detourUntil_ = 0;
+  int failedPlans_ = 0;  // plans in a row that found no way to their target
   engine::Vec3 detour_{0, 0, 1};
 };
