@@ -172,6 +172,7 @@ void GameManager::IsBrokenObject() {
 
 void GameManager::StageClear() {
   int display = fakeStageNum();
+  engine::Log::Info("Stage{0} cleared (frame {1})", stageNum(), CurrentFrame());
   // After a fallback to stage 0 a negative stored number would replay stage 0 until it climbed
   // back to 0; the stage actually played moves the count on instead.
   int next = std::max(stageNum(), _builtStageNum) + 1;
