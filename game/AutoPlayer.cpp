@@ -14,6 +14,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "framework/Managers.h"
+#include "framework/PoolManager.h"
 #include "game/Exit.h"
 #include "game/GameManager.h"
 #include "player/PlayerController.h"
@@ -116,9 +117,13 @@ void AutoPlayer::Report(const char* what) const {
   engine::Engine* eng = engine::Engine::Current();
   GameManager& game = Managers::Game();
   const engine::Time& t = eng->time();
-  engine::Log::Info("AUTOPLAY: stage record {}, shown {}, theme {}: {}; {} breaks of {} ({} needed), {} frames, {:.2f} game seconds",
+  // The pool and object figures let a long run show that nothing piles up from stage to stage.
+  const PoolManager& pools = Managers::Pool();
+  engine::Log::Info("AUTOPLAY: stage record {}, shown {}, theme {}: {}; {} breaks of {} ({} needed), {} frames, {:.2f} game seconds; "
+                    "{} pools, {} copies made, {} objects",
                     stage_.record, stage_.shown, stage_.theme, what, game.ojbBrokenCount, game.objMaxCount,
-                    game.stageClearCount(), t.frameCount - stage_.firstFrame, t.time - stage_.startTime);
+                    game.stageClearCount(), t.frameCount - stage_.firstFrame, t.time - stage_.startTime,
+                    pools.PoolCount(), pools.CopiesMade(), eng->world().objectCount());
 }
 
 void AutoPlayer::Play(uint64_t frame, double time, std::vector<engine::InputEvent>& out) {
