@@ -4,8 +4,10 @@
 
 #include "engine/ClipAnimation.h"
 #include "engine/Collider.h"
+#include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Layers.h"
+#include "engine/Log.h"
 #include "engine/Physics.h"
 #include "engine/Registry.h"
 #include "engine/Sequence.h"
@@ -60,6 +62,8 @@ void Exit::ExitDown(engine::Vec3 exitPos) {
   engine::Transform* t = transform();
   engine::Tweens::Kill(gameObject());
   t->SetPosition({exitPos.x, kDropHeight, exitPos.z});
+  engine::Log::Info("The exit drops at ({0:.2f}, {1:.2f}) (frame {2})", exitPos.x, exitPos.z,
+                    engine::Engine::Current()->time().frameCount);
   PlayCue("Exit_Closed");
   if (CameraController* cam = Managers::Game().camController.Get()) cam->ShakeCamera(0.5f, 2, 2);
   engine::Tweens::Sequence()

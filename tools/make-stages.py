@@ -30,6 +30,7 @@ STAGES = [
             ("Box_Crate", (3.6, 0, -1.4), 15), ("Box_Crate", (4.1, 0, -2.4), -10), ("Vase", (-4.4, 0, -3.6), 0),
         ],
         "enemies": [("Enemy_Neighbor", (-3.6, 0, 0.8), 150, "Sit")],
+        "hazards": [("MouseTrap", (-2.6, 0, -0.3), 20)],
     },
     {   # a study
         "player": (-1.5, 0, -3.5),
@@ -41,6 +42,8 @@ STAGES = [
             ("Box_Crate", (-4.2, 0, -0.2), 5), ("Box_Crate", (-4.3, 0.7, -0.2), 25), ("Box_Crate", (-3.4, 0, -0.4), -10),
         ],
         "enemies": [("Enemy_Boss", (2.6, 0, -1.8), 200, "Dance")],
+        # a partition with a sliding door between the desk corner and the shelves
+        "hazards": [("SlidingDoor", (-1.2, 0, -1.4), 0), ("HoleTrap", (2.6, 0, -3.2), 0)],
     },
     {   # a storeroom
         "player": (0, 0, -3.8),
@@ -53,6 +56,7 @@ STAGES = [
              ("Lamp", (-4.3, 0, -3.4), 0), ("Chair", (1.6, 0, -0.8), 135), ("Vase", (-1.6, 0, -1.4), 0),
              ("TV", (-4.6, 0, 0.8), -90)],
         "enemies": [("Enemy_Neighbor", (-3.0, 0, 2.0), 160, "Default"), ("Enemy_Boss", (2.4, 0, 2.4), 200, "Dance")],
+        "hazards": [("MouseTrap", (3.7, 0, -1.7), -15)],
     },
 ]
 
@@ -61,7 +65,8 @@ def record(number, stage):
     objects = [{"name": n, "pos": list(p), "ang": list(a), "sca": list(s)} for n, p, a, s in ROOM]
     rug_pos, rug_scale = stage["rug"]
     objects.append({"name": "Room_Rug", "pos": list(rug_pos), "ang": [0, 0, 0], "sca": list(rug_scale)})
-    for name, pos, yaw in stage["props"]:
+    # Traps and doors are placed like props but never counted towards the clear.
+    for name, pos, yaw in stage["props"] + stage.get("hazards", []):
         objects.append({"name": name, "pos": list(pos), "ang": [0, yaw, 0], "sca": [1, 1, 1]})
     # Enemies count like props: one knock-over each.
     enemies = [{"name": n, "pos": list(p), "ang": [0, yaw, 0], "sca": [1, 1, 1], "animName": anim}

@@ -20,7 +20,7 @@ namespace {
 
 constexpr const char* kTaken = "SetEnding: the transition overlay cannot play";
 
-/// The shipped exit template, a character (tag "Player", kinematic body) and whatever floor a
+/// The shipped exit and character templates and whatever floor a
 /// test lays on the "Map" layer. No overlay exists, so a taken character shows as SetEnding's
 /// warning.
 class ExitTest : public hubtest::HubFixture {
@@ -29,15 +29,8 @@ class ExitTest : public hubtest::HubFixture {
     engine::Assets::SetRoot(SMASHROOM_SOURCE_DATA_DIR);  // layers, materials and clips; the storage stays
     exitObject = engine::Instantiate(engine::Assets::Find<engine::Template>("Exit"));
     exitObject->transform()->SetPosition({999, 999, 999});
-    player = engine::CreateObject("Player");
-    player->SetTag("Player");
+    player = engine::Instantiate(engine::Assets::Find<engine::Template>("Player"));
     player->transform()->SetPosition(playerPos);
-    player->AddComponent<engine::Rigidbody>()->SetKinematic(true);
-    auto* body = player->AddComponent<engine::CapsuleCollider>();
-    body->SetRadius(0.3f);
-    body->SetHeight(1.8f);
-    body->SetCenter({0, 0.9f, 0});
-    player->AddComponent<PlayerController>();
     Frames(1);  // the exit registers on its first frame
   }
 

@@ -15,6 +15,7 @@
 #include "game/GameManager.h"
 #include "game/StageDataObject.h"
 #include "tests/player/CameraRigFixture.h"
+#include "world/BrokenObject.h"
 #include "world/Enemy.h"
 
 namespace {
@@ -42,7 +43,9 @@ class OpeningSequenceTest : public camtest::CameraRigFixture {
   void SetUp() override { rig = MakeRig(); }
 
   void AddOpening(const std::string& children = R"([{"name": "Marker"},
-      {"template": "TestEnemy", "position": [0, 0, 2], "rotation": [0, 180, 0]}])",
+      {"template": "TestEnemy", "position": [0, 0, 2], "rotation": [0, 180, 0]},
+      {"name": "Pot", "position": [1, 0, 1], "components": [{"type": "BrokenObject", "fields": {"maxHp": 1}},
+        {"type": "Rigidbody", "fields": {"isKinematic": true}}, {"type": "BoxCollider"}]}])",
                   const std::string& clip = "TestOpening") {
     AddTemplate("OpeningSequence1", R"({"components": [{"type": "Poolable"},
       {"type": "OpeningSequence", "fields": {"targetCount": 3}},
@@ -169,7 +172,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Degraded{"Missing", std::nullopt, "", 2}),
     [](const auto& info) { return std::string(info.param.what); });
 
-TEST_F(OpeningSequenceTest, AReusedOpeningHasItsEnemyBackInPlace) {
+TEST_F(OpeningSequenceTest, AReusedOpeningHasItsBreakablesWholeAndItsEnemyBackInPlace) {
   AddOpening();
   AddStage(0);
   AddStage(1);
@@ -177,8 +180,13 @@ TEST_F(OpeningSequenceTest, AReusedOpeningHasItsEnemyBackInPlace) {
   OpeningSequence* first = opening();
   Enemy* boss = first->enemy.Get();
   boss->Hitted();
+  auto* pot = first->transform()->Find("Pot")->gameObject()->GetComponent<BrokenObject>();
+  pot->currentHp = 0;
+  pot->BreakObject();
   Frames(30);
   ASSERT_GT(boss->transform()->localPosition().y, 0.3f) << "knocked into the air";
+  ASSERT_TRUE(pot->isBroken);
+  ASSERT_NE(pot->transform()->localPosition(), engine::Vec3(1, 0, 1)) << "flung away";
 
   game().GoNextStage();
   ASSERT_EQ(opening(), first) << "the same instance, back from the pool";
@@ -187,6 +195,9 @@ TEST_F(OpeningSequenceTest, AReusedOpeningHasItsEnemyBackInPlace) {
   EXPECT_TRUE(boss->rigid->isKinematic());
   EXPECT_EQ(boss->transform()->localPosition(), engine::Vec3(0, 0, 2));
   EXPECT_NEAR(boss->transform()->localEulerAngles().y, 180, 1e-3);
+  EXPECT_FALSE(pot->isBroken) << "its breakable is whole again";
+  EXPECT_EQ(pot->currentHp, 1);
+  EXPECT_EQ(pot->transform()->localPosition(), engine::Vec3(1, 0, 1));
   EXPECT_EQ(game().objMaxCount, 5);
 }
 
