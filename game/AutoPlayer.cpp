@@ -228,12 +228,7 @@ void AutoPlayer::Steer(const engine::Vec3& playerPos, double time, std::vector<e
     return;
   }
   if (IsStuck(playerPos, time)) {
-    skipUntil_[target->id()] = time + kSkipTime;
-    // A short walk in a seeded random direction shakes it loose from whatever held it.
-    float a = random_.Range(0.0f, 6.2831853f);
-    detour_ = {std::cos(a), 0, std::sin(a)};
-    detourUntil_ = time + 0.4;
-    target_ = {};
+    GiveUp(target, time);
     return;
   }
   if (time < detourUntil_) {
@@ -247,10 +242,9 @@ void AutoPlayer::Steer(const engine::Vec3& playerPos, double time, std::vector<e
     path_ = planner_.Plan(playerPos, goal, target == exit ? kExitReach : kWeaponReach, classify);
     nextPlanTime_ = time + kPlanInterval;
     if (path_.empty()) {
-      // Nowhere to stand next to it: try another one for a while.
-      skipUntil_[target->id()] = time + kSkipTime;
-      target_ = {};
-      Release(out);
+      // No way there from here: try another one for a while, and shake loose in case the
+      // character itself is wedged in (between pushed furniture and a wall, or in a trap).
+      GiveUp(target, time);
       return;
     }
   }
@@ -267,6 +261,15 @@ void AutoPlayer::Steer(const engine::Vec3& playerPos, double time, std::vector<e
   // Full speed on the way, slower on the last metre so it does not overshoot.
   float strength = std::clamp(distance / 1.0f, 0.35f, 1.0f);
   DragToward(dir / distance, strength, out);
+}
+
+void AutoPlayer::GiveUp(engine::GameObject* target, double time) {
+  skipUntil_[target->id()] = time + kSkipTime;
+  // A short walk in a seeded random direction shakes it loose from whatever held it.
+  float a = random_.Range(0.0f, 6.2831853f);
+  detour_ = {std::cos(a), 0, std::sin(a)};
+  detourUntil_ = time + 0.4;
+  target_ = {};
 }
 
 void AutoPlayer::DragToward(const engine::Vec3& direction, float strength, std::vector<engine::InputEvent>& out) {
