@@ -71,13 +71,10 @@ def play(cmd, env, log_path, on_stage=None):
     return rc, lines, stages, time.monotonic() - start
 
 
-def settled_after(stages):
-    """The 1-based stage after which neither the pool count nor the copies made grew again."""
-    last = 0
-    for i in range(1, len(stages)):
-        if (stages[i].pools, stages[i].copies) > (stages[i - 1].pools, stages[i - 1].copies):
-            last = i + 1
-    return last
+def growth_stages(stages):
+    """The 1-based stages after which the pool count or the copies made had grown."""
+    return [i + 1 for i in range(1, len(stages))
+            if (stages[i].pools, stages[i].copies) > (stages[i - 1].pools, stages[i - 1].copies)]
 
 
 def report(name, ok, detail):
@@ -102,24 +99,27 @@ def check_run(rc, lines, stages, wanted):
 
 
 def check_growth(stages):
-    """Once every stage has been played twice (every template used, pools at the size the
-    busiest moment needed), pools, copies and the objects alive at a stage's end stay put."""
+    """Pools grow when a template is first used (some only on a rare event, such as a trap's
+    catch) and when a busier moment than any before needs one more copy: a high-water mark
+    that flattens out. A copy lost instead of pushed back grows them steadily. So the second
+    half of a long run may add no pool and at most 1 % to the copies made and to the objects
+    alive at a stage's end."""
     if not stages:
         return report("pools settle", False, "no stage played")
-    cycle = len({s.record for s in stages})
-    settled = settled_after(stages)
-    first, last = stages[0], stages[-1]
-    detail = (f"{first.pools} pools / {first.copies} copies after stage 1, {last.pools} / {last.copies} after stage "
-              f"{len(stages)}, last growth at stage {settled}; {cycle} stages a round")
-    if len(stages) < 3 * cycle:
+    grew = growth_stages(stages)
+    half = stages[len(stages) // 2 - 1]
+    last = stages[-1]
+    shown = ", ".join(map(str, grew[:12])) + (", ..." if len(grew) > 12 else "")
+    detail = (f"{stages[0].pools} pools / {stages[0].copies} copies after stage 1, {half.pools} / {half.copies} "
+              f"after stage {len(stages) // 2}, {last.pools} / {last.copies} after stage {len(stages)}; "
+              f"grew after stages {shown or 'none'}")
+    if len(stages) < 100:
         return report("pools settle", True, detail + " (too short a run to judge)")
-    ok = report("pools settle", settled <= 2 * cycle, detail)
-    # Objects alive at each stage's end: the same stage ends with the same count, give or take
-    # pieces in flight, so a later round may not top the highest count of the first rounds.
-    early = max(s.objects for s in stages[:2 * cycle])
-    later = max(s.objects for s in stages[2 * cycle:])
-    ok &= report("objects settle", later <= early,
-                 f"at most {early} objects at a stage's end in the first {2 * cycle} stages, {later} after")
+    ok = report("pools settle", last.pools == half.pools and last.copies <= half.copies * 1.01, detail)
+    early = max(s.objects for s in stages[:len(stages) // 2])
+    later = max(s.objects for s in stages[len(stages) // 2:])
+    ok &= report("objects settle", later <= early * 1.01,
+                 f"at most {early} objects at a stage's end in the first half, {later} in the second")
     return ok
 
 
