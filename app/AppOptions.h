@@ -23,6 +23,7 @@ struct AppOptions {
   bool autostart = false;  // start every stage once it is built (tests, bots)
   bool autoplay = false;   // the bot plays through the pointer input
   int stages = 0;          // with --autoplay: end after this many stage changes (0 = no limit)
+  bool checkData = false;  // validate the data and quit, without a window
 };
 
 /// Runs driven by a script (or a bot) keep going when the window loses focus or is hidden.
@@ -33,5 +34,9 @@ inline bool PausesWhenAway(const AppOptions& opt) {
 /// Builds the engine and the game from the options and runs the frame loop. Returns the
 /// process's exit status: 0, or 1 after a line that says why the game could not start.
 int RunApp(const AppOptions& options);
+
+/// Validates the data folder (--data, else the default) without a window: prints one line per
+/// problem and returns 1 when there is any, else one summary line and 0.
+int CheckData(const AppOptions& options);
 
 }  // namespace smashroom

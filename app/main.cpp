@@ -59,6 +59,9 @@ void AddOptions(CLI::App& app, smashroom::AppOptions& opt) {
                  "With --autoplay: end the run after N stage changes (lifts the headless frame limit); a stage "
                  "not cleared within 90 game seconds ends the run with exit status 1")
       ->check(CountValidator(1, 2147483647));
+  app.add_flag("--check-data", opt.checkData,
+               "Validate the data folder without a window: one line per problem and exit status 1, or a summary "
+               "line and 0");
 }
 
 // Combinations no single option can refuse; empty when the options make sense together.
@@ -88,5 +91,6 @@ int main(int argc, char** argv) {
     return UsageError(e.what());
   }
   if (std::string wrong = CheckCombination(opt); !wrong.empty()) return UsageError(wrong);
+  if (opt.checkData) return smashroom::CheckData(opt);
   return smashroom::RunApp(opt);
 }

@@ -71,7 +71,7 @@ struct PlainObject {
 };
 
 void BM_InstantiateDestroy20(benchmark::State& state) {
-  Engine eng(EngineSettings{true, 1, 60});
+  Engine eng(EngineSettings{.headless = true, .seed = 1, .targetFrameRate = 60});
   RegisterBenchTypes();
   Assets::SetRoot(FixtureRoot());
   Template* shelf = Assets::Find<Template>("BenchShelf");
@@ -108,7 +108,7 @@ BENCHMARK(BM_PlainCopy20);
 
 // Activation of the scene with its templates already read (a scene change in play).
 void BM_LoadGameScene_Warm(benchmark::State& state) {
-  Engine eng(EngineSettings{true, 1, 60});
+  Engine eng(EngineSettings{.headless = true, .seed = 1, .targetFrameRate = 60});
   RegisterBenchTypes();
   Assets::SetRoot(FixtureRoot());
   if (!LoadScene("BenchGame")) return state.SkipWithError("data/test/scenes/BenchGame.json is missing");
@@ -121,7 +121,7 @@ BENCHMARK(BM_LoadGameScene_Warm)->Unit(benchmark::kMicrosecond);
 void BM_LoadGameScene_Cold(benchmark::State& state) {
   RegisterBenchTypes();
   for (auto _ : state) {
-    Engine eng(EngineSettings{true, 1, 60});
+    Engine eng(EngineSettings{.headless = true, .seed = 1, .targetFrameRate = 60});
     Assets::SetRoot(FixtureRoot());
     if (!LoadScene("BenchGame")) return state.SkipWithError("data/test/scenes/BenchGame.json is missing");
   }

@@ -32,7 +32,7 @@ namespace {
 constexpr double kFrame60Hz = 1.0 / 60.0;
 
 void BM_EmptyFrame(benchmark::State& state) {
-  Engine eng{EngineSettings{true, 1, 60}};
+  Engine eng{EngineSettings{.headless = true, .seed = 1, .targetFrameRate = 60}};
   eng.RunFrames(2);
   for (auto _ : state) eng.RunFrame();
 }
@@ -54,7 +54,7 @@ struct HudRun {
         .SetLoops(-1, LoopType::Yoyo);
     eng.RunFrames(40);  // past the prompt's fade-in
   }
-  Engine eng{EngineSettings{true, 1, 60}};
+  Engine eng{EngineSettings{.headless = true, .seed = 1, .targetFrameRate = 60}};
   UI_GameScene* hud = nullptr;
 };
 

@@ -92,7 +92,7 @@ Layout Block(int n) {
 // ---- the engine layer ------------------------------------------------------------------
 
 struct LayerScene {
-  Engine eng{EngineSettings{true, 1, 60}};
+  Engine eng{EngineSettings{.headless = true, .seed = 1, .targetFrameRate = 60}};
   std::vector<Rigidbody*> bodies;
   PhysicsWorld* world = nullptr;
 

@@ -112,7 +112,7 @@ struct StartedStage {
     eng.RunFrames(120);  // warm: pools, lists and the walk under way
   }
 
-  Engine eng{EngineSettings{true, 1, 60}};
+  Engine eng{EngineSettings{.headless = true, .seed = 1, .targetFrameRate = 60}};
   bool ok = false;
   PlayerController* player = nullptr;
   PhysicsWorld* physics = nullptr;

@@ -1,4 +1,6 @@
 // Data names of the framework's types: scenes, templates and the asset storage use them.
+#include "framework/FrameworkTypes.h"
+
 #include "engine/Registry.h"
 #include "framework/Define.h"
 #include "framework/GameScene.h"
@@ -7,7 +9,6 @@
 #include "framework/Poolable.h"
 #include "framework/ResourceStorage.h"
 #include "framework/SceneTransition.h"
-#include "game/GameLibrary.h"
 
 namespace smashroom {
 

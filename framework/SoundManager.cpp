@@ -26,7 +26,10 @@ void SoundManager::Init() {
 void SoundManager::SetSoundSetting(bool on) {
   GamePreferences::Current().SetInt(kSoundSettingKey, on ? 1 : 0);
   SoundOnOff(on);
-  if (on) return;
+  if (on) {
+    if (!_music.empty() && !Source(Define::Sound::Bgm).isPlaying()) Play(_music, Define::Sound::Bgm, 1);
+    return;
+  }
   for (engine::Ref<engine::AudioSource>& source : _audioSources)
     if (source) source->Stop();
 }
@@ -37,6 +40,12 @@ void SoundManager::Clear() {
     source->Stop();
   }
   _audioClips.clear();
+  _music.clear();
+}
+
+void SoundManager::PlayMusic(const std::string& path) {
+  _music = path;
+  Play(path, Define::Sound::Bgm, 1);
 }
 
 engine::AudioClip* SoundManager::GetOrAddAudioClip(const std::string& path, Define::Sound type) {

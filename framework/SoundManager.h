@@ -25,8 +25,12 @@ class SoundManager {
   /// Stops every channel, removes its clip and forgets the cached clips.
   void Clear();
   void SoundOnOff(bool onOffValue) { isSoundOn = onOffValue; }
-  /// The player's switch: stored, applied, and when off what plays now stops too.
+  /// The player's switch: stored, applied, and when off what plays now stops too; switched
+  /// on again, the music the scene asked for starts again.
   void SetSoundSetting(bool on);
+  /// Plays `path` on the music channel and remembers it as the scene's music, so switching
+  /// sound back on resumes it (until Clear).
+  void PlayMusic(const std::string& path);
 
   /// The clip named `path` for channel `type`, or null (with a warning).
   engine::AudioClip* GetOrAddAudioClip(const std::string& path, Define::Sound type = Define::Sound::Effect);
@@ -40,4 +44,5 @@ class SoundManager {
 
   std::array<engine::Ref<engine::AudioSource>, kChannels> _audioSources;
   std::unordered_map<std::string, engine::Ref<engine::AudioClip>> _audioClips;
+  std::string _music;  // what PlayMusic last asked for; empty after Clear
 };

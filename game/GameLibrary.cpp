@@ -2,6 +2,7 @@
 #include "game/GameLibrary.h"
 
 #include "engine/Registry.h"
+#include "framework/FrameworkTypes.h"
 #include "game/OpeningSequence.h"
 #include "game/Exit.h"
 #include "game/StageDataObject.h"
@@ -21,6 +22,7 @@ void RegisterGameTypes() {
     RegisterSmashTypes(r);
     RegisterUiTypes(r);
     RegisterTrapDoorTypes(r);
+    RegisterContentTypes(r);
     return true;
   }();
   (void)kDone;

@@ -11,8 +11,8 @@ namespace smashroom {
 void RegisterGameTypes();
 
 // One registration function per game folder; each folder defines its own and adds one call
-// line to RegisterGameTypes in game/GameLibrary.cpp.
-void RegisterFrameworkTypes(engine::Registry& r);
+// line to RegisterGameTypes in game/GameLibrary.cpp (the framework declares its own, in
+// framework/FrameworkTypes.h).
 void RegisterGameFlowTypes(engine::Registry& r);
 void RegisterSmashTypes(engine::Registry& r);
 void RegisterPlayerTypes(engine::Registry& r);
@@ -20,5 +20,6 @@ void RegisterCameraTypes(engine::Registry& r);
 void RegisterEnemyTypes(engine::Registry& r);
 void RegisterUiTypes(engine::Registry& r);
 void RegisterTrapDoorTypes(engine::Registry& r);
+void RegisterContentTypes(engine::Registry& r);
 
 }  // namespace smashroom

@@ -139,6 +139,7 @@ def stage_clear():
         image([1.0, 0.353, 0.478, 0], radius=70),
         {"type": "Animation", "fields": {"clip": "HideStageClear", "clips": ["ShowStageClear"],
                                          "playAutomatically": False}},
+        {"type": "SoundCue"},  # the clip's event sounds the sting
         children=[
             node("Title", rect(STRETCH), text("STAGE CLEAR!", 112, [1, 1, 1, 0])),
             # What to do next: the exit opens beside the character.
@@ -228,6 +229,7 @@ def show_stage_clear():
             {"path": "Hint", "property": "image.color.a", "keys": [[0, 0], [0.3, 0], [0.45, 1]]},
             {"path": "Hint/Label", "property": "text.color.a", "keys": [[0, 0], [0.3, 0], [0.45, 1]]},
         ],
+        "events": [{"time": 0, "function": "PlaySound", "arguments": [{"text": "Sound_StageClear"}]}],
     }
 
 

@@ -32,7 +32,7 @@ inline void RegisterProbe() {
 /// A headless engine at exact 1/60 s frames, a captured log, and a library that reads no files.
 class AnimFixture : public ::testing::Test {
  protected:
-  engine::Engine eng{engine::EngineSettings{true, 7, 60}};
+  engine::Engine eng{engine::EngineSettings{.headless = true, .seed = 7, .targetFrameRate = 60}};
   engine::LogCapture log;
 
   void SetUp() override {

@@ -168,7 +168,7 @@ TEST_F(DataRegistryTest, DataAssetLoadsByPathOnceAndSavesBackToItsFile) {
   table->rows.push_back({9, 9, {9}});
   ASSERT_TRUE(assets().Save(*table));
   {
-    Engine other(EngineSettings{true, 1, 60});
+    Engine other(EngineSettings{.headless = true, .seed = 1, .targetFrameRate = 60});
     Assets::SetRoot(dir.path());
     Assets::Database().Add(std::make_unique<Material>("Wood"));
     auto* reread = Assets::Load<Table>("StageTable");

@@ -13,7 +13,7 @@ namespace enginetest {
 /// A headless engine stepping exact 1/60 s frames, with the log captured.
 class EngineFixture : public ::testing::Test {
  protected:
-  engine::Engine eng{engine::EngineSettings{true, 1, 60}};
+  engine::Engine eng{engine::EngineSettings{.headless = true, .seed = 1, .targetFrameRate = 60}};
   engine::LogCapture log;
 
   engine::World& world() { return eng.world(); }

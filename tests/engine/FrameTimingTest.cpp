@@ -54,7 +54,7 @@ TEST_F(MainCameraTest, FollowsEnablingDisablingAndDestroying) {
 TEST_F(MainCameraTest, ACameraOfAnotherEngineIsNotMain) {
   Camera* outer = MakeCamera("Outer", "MainCamera");
   {
-    Engine inner{EngineSettings{true, 2, 60}};
+    Engine inner{EngineSettings{.headless = true, .seed = 2, .targetFrameRate = 60}};
     EXPECT_EQ(Camera::main(), nullptr);
   }
   EXPECT_EQ(Camera::main(), outer);

@@ -116,7 +116,7 @@ TEST_F(ParticleSystemTest, ParticlesFallAndFadeOverTheirLifeAndReachTheRenderer)
 
 TEST_F(ParticleSystemTest, SameSeedGivesTheSameParticles) {
   auto run = [](uint64_t seed) {
-    Engine e{EngineSettings{true, seed, 60}};
+    Engine e{EngineSettings{.headless = true, .seed = seed, .targetFrameRate = 60}};
     auto* o = e.world().CreateObject("Sparks");
     auto* p = o->AddComponent<ParticleSystem>();
     p->shape = ParticleShape::Sphere;

@@ -18,6 +18,7 @@ using PhysicsBodyTest = enginetest::PhysicsFixture;
 constexpr float kStep = 0.02f;
 
 struct ForceCase {
+  const char* name;
   ForceMode mode;
   float atOnce;     // x velocity right after the call
   float afterStep;  // x velocity after one step
@@ -43,10 +44,11 @@ TEST_P(ForceModeTest, ImpulsesActAtOnceForcesOverTheNextStep) {
 
 // 10 units on a 2 kg body over a 0.02 s step.
 INSTANTIATE_TEST_SUITE_P(Modes, ForceModeTest,
-                         ::testing::Values(ForceCase{ForceMode::Impulse, 5, 5},
-                                           ForceCase{ForceMode::VelocityChange, 10, 10},
-                                           ForceCase{ForceMode::Force, 0, 10.0f / 2 * kStep},
-                                           ForceCase{ForceMode::Acceleration, 0, 10 * kStep}));
+                         ::testing::Values(ForceCase{"impulse", ForceMode::Impulse, 5, 5},
+                                           ForceCase{"velocityChange", ForceMode::VelocityChange, 10, 10},
+                                           ForceCase{"force", ForceMode::Force, 0, 10.0f / 2 * kStep},
+                                           ForceCase{"acceleration", ForceMode::Acceleration, 0, 10 * kStep}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PhysicsBodyTest, GravityPullsDynamicBodiesOnly) {
   Rigidbody* falling = Body(Box("falling", {0, 10, 0}, BodyKind::Dynamic));

@@ -1,4 +1,8 @@
 #pragma once
+#include <algorithm>
+#include <compare>
+#include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -42,19 +46,55 @@ class PhysicsFixture : public EngineFixture {
   uint64_t step() const { return eng.time().fixedStepCount; }
 };
 
-/// Records trigger callbacks as "<label>.Enter(<other object>)@<step>".
+enum class TriggerKind { Enter, Stay, Exit };
+
+/// One trigger callback: whose it was, which one, and the other collider's object.
+struct Heard {
+  std::string label;
+  TriggerKind kind;
+  std::string other;
+  auto operator<=>(const Heard&) const = default;
+};
+
+inline std::ostream& operator<<(std::ostream& os, const Heard& h) {
+  static constexpr const char* kNames[] = {"Enter", "Stay", "Exit"};
+  return os << h.label << '.' << kNames[static_cast<int>(h.kind)] << '(' << h.other << ')';
+}
+
+/// A callback with the physics step it ran in.
+struct TriggerCall {
+  Heard heard;
+  uint64_t step;
+  bool Mentions(const std::string& part) const {
+    return heard.label.find(part) != std::string::npos || heard.other.find(part) != std::string::npos;
+  }
+};
+
+inline std::ostream& operator<<(std::ostream& os, const TriggerCall& c) { return os << c.heard << '@' << c.step; }
+
+using Journal = std::vector<TriggerCall>;
+
+/// The enter calls of `j` without their steps, sorted.
+inline std::vector<Heard> Enters(const Journal& j) {
+  std::vector<Heard> out;
+  for (const TriggerCall& c : j)
+    if (c.heard.kind == TriggerKind::Enter) out.push_back(c.heard);
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+/// Records the trigger callbacks its object gets into `journal`, labelled with `label`.
 class TriggerRecorder : public engine::Component {
  public:
-  std::vector<std::string>* journal = nullptr;
+  Journal* journal = nullptr;
   std::string label;
-  void OnTriggerEnter(engine::Collider* other) override { Note("Enter", other); }
-  void OnTriggerStay(engine::Collider* other) override { Note("Stay", other); }
-  void OnTriggerExit(engine::Collider* other) override { Note("Exit", other); }
+  void OnTriggerEnter(engine::Collider* other) override { Note(TriggerKind::Enter, other); }
+  void OnTriggerStay(engine::Collider* other) override { Note(TriggerKind::Stay, other); }
+  void OnTriggerExit(engine::Collider* other) override { Note(TriggerKind::Exit, other); }
 
  private:
-  void Note(const char* what, engine::Collider* other) {
-    journal->push_back(label + "." + what + "(" + other->gameObject()->name() + ")@" +
-                       std::to_string(engine::GameTime().fixedStepCount));
+  void Note(TriggerKind kind, engine::Collider* other) {
+    journal->push_back({{label, kind, other->gameObject()->name()}, engine::GameTime().fixedStepCount});
   }
 };
 
@@ -65,7 +105,7 @@ class MoveEachStep : public engine::Component {
   void FixedUpdate() override { transform()->Translate(velocity * engine::GameTime().fixedDeltaTime); }
 };
 
-inline TriggerRecorder* Record(engine::GameObject* o, std::vector<std::string>& journal) {
+inline TriggerRecorder* Record(engine::GameObject* o, Journal& journal) {
   auto* r = o->AddComponent<TriggerRecorder>();
   r->journal = &journal;
   r->label = o->name();

@@ -9,18 +9,13 @@
 using namespace engine;
 using enginetest::BodyKind;
 using enginetest::Record;
-using Journal = std::vector<std::string>;
+using enginetest::Enters;
+using enginetest::Heard;
+using enginetest::Journal;
+constexpr auto kEnter = enginetest::TriggerKind::Enter;
+constexpr auto kExit = enginetest::TriggerKind::Exit;
 
 namespace {
-
-// "box.Enter(weapon)@12" -> "box.Enter(weapon)"
-Journal Enters(const Journal& j) {
-  Journal out;
-  for (const std::string& line : j)
-    if (line.find(".Enter(") != std::string::npos) out.push_back(line.substr(0, line.find('@')));
-  std::sort(out.begin(), out.end());
-  return out;
-}
 
 float Speed(Rigidbody* rb) { return glm::length(rb->velocity()); }
 
@@ -55,11 +50,11 @@ TEST_P(StageBuildJumpTest, CrossesTheRowUntouchedAndWithoutSpeed) {
     Steps(1);
     EXPECT_LT(Speed(Body(player)), 1e-4f) << "after step " << i;
   }
-  Journal expected;
-  if (!c.hiddenHand) expected = {"Player.Enter(goal)", "goal.Enter(hand)"};
+  std::vector<Heard> expected;
+  if (!c.hiddenHand) expected = {{"Player", kEnter, "goal"}, {"goal", kEnter, "hand"}};
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(Enters(j), expected);
-  for (const std::string& line : j) EXPECT_EQ(line.find("breakable"), std::string::npos) << line;
+  for (const auto& call : j) EXPECT_FALSE(call.Mentions("breakable")) << call;
 }
 
 INSTANTIATE_TEST_SUITE_P(Jumps, StageBuildJumpTest,
@@ -120,7 +115,7 @@ TEST_P(PlacementTest, OnlyMotionSweeps) {
   EXPECT_NEAR(Speed(Body(carrier)), c.speed, 0.01f);
   Steps(2);
   if (c.swept) {
-    EXPECT_EQ(Enters(j), Journal{"box.Enter(weapon)"});
+    EXPECT_EQ(Enters(j), (std::vector<Heard>{{"box", kEnter, "weapon"}}));
   } else {
     EXPECT_TRUE(j.empty()) << j.front();
   }
@@ -156,10 +151,10 @@ TEST_F(HiddenTriggerTest, ZeroScaleReportsNothingUntilItGrows) {
 
   weapon->transform()->SetLocalScale({1, 1, 1});
   while (weapon->transform()->position().x < 3) Steps(1);  // into the second box
-  ASSERT_EQ(Enters(j), Journal{"second.Enter(weapon)"});
+  ASSERT_EQ(Enters(j), (std::vector<Heard>{{"second", kEnter, "weapon"}}));
   weapon->transform()->SetLocalScale({0, 0, 0});
   Steps(1);
-  EXPECT_EQ(j.back().substr(0, j.back().find('@')), "second.Exit(weapon)");
+  EXPECT_EQ(j.back().heard, (Heard{"second", kExit, "weapon"}));
   std::size_t calls = j.size();
   Steps(10);
   EXPECT_EQ(j.size(), calls) << j.back();

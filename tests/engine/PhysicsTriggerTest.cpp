@@ -10,7 +10,13 @@
 using namespace engine;
 using enginetest::BodyKind;
 using enginetest::Record;
-using Journal = std::vector<std::string>;
+using enginetest::Enters;
+using enginetest::Heard;
+using enginetest::Journal;
+using enginetest::TriggerCall;
+using enginetest::TriggerKind;
+constexpr auto kEnter = TriggerKind::Enter;
+constexpr auto kExit = TriggerKind::Exit;
 
 namespace {
 
@@ -22,34 +28,23 @@ void Fly(Rigidbody* rb, float speed) {
   rb->SetVelocity({speed, 0, 0});
 }
 
-struct Call {
-  std::string label, kind, other;
-  int step;
-};
-
-Call Parse(const std::string& line) {
-  auto dot = line.find('.'), open = line.find('('), close = line.find(')'), at = line.find('@');
-  return {line.substr(0, dot), line.substr(dot + 1, open - dot - 1), line.substr(open + 1, close - open - 1),
-          std::stoi(line.substr(at + 1))};
-}
-
-// The calls `label` heard, as "Kind(other)", with the step of the first and last.
-std::vector<Call> CallsOf(const Journal& j, const std::string& label) {
-  std::vector<Call> out;
-  for (auto& line : j)
-    if (Call c = Parse(line); c.label == label) out.push_back(c);
+// The calls `label` heard, in order.
+std::vector<TriggerCall> CallsOf(const Journal& j, const std::string& label) {
+  std::vector<TriggerCall> out;
+  for (const TriggerCall& c : j)
+    if (c.heard.label == label) out.push_back(c);
   return out;
 }
 
 // Enter once, a stay on every step after it while the overlap lasts, exit once.
-void ExpectOneVisit(const std::vector<Call>& calls, const std::string& other, int minStays) {
+void ExpectOneVisit(const std::vector<TriggerCall>& calls, const std::string& other, int minStays) {
   ASSERT_GE(calls.size(), 2u);
-  EXPECT_EQ(calls.front().kind, "Enter");
-  EXPECT_EQ(calls.back().kind, "Exit");
+  EXPECT_EQ(calls.front().heard.kind, kEnter);
+  EXPECT_EQ(calls.back().heard.kind, kExit);
   for (std::size_t i = 0; i < calls.size(); ++i) {
-    EXPECT_EQ(calls[i].other, other);
+    EXPECT_EQ(calls[i].heard.other, other);
     if (i > 0 && i + 1 < calls.size()) {
-      EXPECT_EQ(calls[i].kind, "Stay");
+      EXPECT_EQ(calls[i].heard.kind, TriggerKind::Stay);
     }
     if (i > 0) {
       EXPECT_EQ(calls[i].step, calls[i - 1].step + 1) << "a step without a call";
@@ -71,7 +66,7 @@ TEST_F(PhysicsTriggerTest, EnterOnceStayEveryStepExitOnceToBothSides) {
   ExpectOneVisit(ballCalls, "zone", 13);
   ASSERT_EQ(zoneCalls.size(), ballCalls.size());
   for (std::size_t i = 0; i < zoneCalls.size(); ++i) {
-    EXPECT_EQ(zoneCalls[i].kind, ballCalls[i].kind);
+    EXPECT_EQ(zoneCalls[i].heard.kind, ballCalls[i].heard.kind);
     EXPECT_EQ(zoneCalls[i].step, ballCalls[i].step);
   }
 }
@@ -81,7 +76,7 @@ class TriggerSetupTest;
 struct SetupCase {
   const char* name;
   void (*build)(TriggerSetupTest&, Journal&);
-  Journal enters;  // every enter call expected, in any order; each starts one whole visit
+  std::vector<Heard> enters;  // every enter call expected, in any order; each starts one whole visit
 };
 
 class TriggerSetupTest : public enginetest::PhysicsFixture, public ::testing::WithParamInterface<SetupCase> {
@@ -97,16 +92,10 @@ TEST_P(TriggerSetupTest, DeliversEachVisitToEachColliderObjectAndItsBodyObject) 
   Journal j;
   GetParam().build(*this, j);
   Steps(90);
-  Journal enters, expected = GetParam().enters;
-  for (auto& line : j)
-    if (line.find(".Enter(") != std::string::npos) enters.push_back(line.substr(0, line.find('@')));
-  std::sort(enters.begin(), enters.end());
+  std::vector<Heard> expected = GetParam().enters;
   std::sort(expected.begin(), expected.end());
-  EXPECT_EQ(enters, expected);
-  for (const std::string& enter : expected) {
-    Call c = Parse(enter + "@0");
-    ExpectOneVisit(CallsOf(j, c.label), c.other, 1);
-  }
+  EXPECT_EQ(Enters(j), expected);
+  for (const Heard& enter : expected) ExpectOneVisit(CallsOf(j, enter.label), enter.other, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -120,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Record(door, j);
                     door->AddComponent<enginetest::MoveEachStep>()->velocity = {3, 0, 0};
                   },
-                  {"zone.Enter(door)", "door.Enter(zone)"}},
+                  {{"zone", kEnter, "door"}, {"door", kEnter, "zone"}}},
         // The weapon: a trigger on a child of a dynamic body, the body's object hears too.
         SetupCase{"triggerOnChildOfDynamicBody",
                   [](TriggerSetupTest& t, Journal& j) {
@@ -134,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Record(weapon, j);
                     Fly(hero->GetComponent<Rigidbody>(), 3);
                   },
-                  {"weapon.Enter(crate)", "hero.Enter(crate)", "crate.Enter(weapon)"}},
+                  {{"weapon", kEnter, "crate"}, {"hero", kEnter, "crate"}, {"crate", kEnter, "weapon"}}},
         // The other collider of a compound body is the child that overlaps.
         SetupCase{"otherIsTheCompoundChild",
                   [](TriggerSetupTest& t, Journal& j) {
@@ -143,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
                     t.MakeBox("wheel", {-2, 0, 0}, BodyKind::Static, {0.5f, 0.5f, 0.5f}, false, cart->transform());
                     Fly(cart->GetComponent<Rigidbody>(), 3);
                   },
-                  {"zone.Enter(wheel)"}},
+                  {{"zone", kEnter, "wheel"}}},
         // Without a body on either side nothing is reported.
         SetupCase{"noBodyNoReport",
                   [](TriggerSetupTest& t, Journal& j) {
@@ -159,7 +148,7 @@ TEST_F(PhysicsTriggerTest, DisablingDropsOverlapsWithoutExitAndReEnablingEntersA
   GameObject* crate = Box("crate", {0, 0, 0}, BodyKind::Kinematic);
   Record(zone, j);
   Steps(3);
-  ASSERT_EQ(j.front().substr(0, j.front().find('@')), "zone.Enter(crate)");
+  ASSERT_EQ(j.front().heard, (Heard{"zone", kEnter, "crate"}));
 
   Shape(crate)->SetEnabled(false);
   j.clear();
@@ -169,7 +158,7 @@ TEST_F(PhysicsTriggerTest, DisablingDropsOverlapsWithoutExitAndReEnablingEntersA
   Shape(crate)->SetEnabled(true);
   Steps(1);
   ASSERT_EQ(j.size(), 1u);
-  EXPECT_EQ(j[0].substr(0, j[0].find('@')), "zone.Enter(crate)");
+  EXPECT_EQ(j[0].heard, (Heard{"zone", kEnter, "crate"}));
 
   // Off and on again between two steps still counts as a new overlap.
   j.clear();
@@ -177,7 +166,7 @@ TEST_F(PhysicsTriggerTest, DisablingDropsOverlapsWithoutExitAndReEnablingEntersA
   Shape(crate)->SetEnabled(true);
   Steps(1);
   ASSERT_EQ(j.size(), 1u);
-  EXPECT_EQ(j[0].substr(0, j[0].find('@')), "zone.Enter(crate)");
+  EXPECT_EQ(j[0].heard, (Heard{"zone", kEnter, "crate"}));
 
   crate->SetActive(false);
   j.clear();
@@ -221,7 +210,7 @@ TEST_F(PhysicsTriggerTest, CallbacksMayDisableOrDestroyWhatTheyTouch) {
   // Each enter ran once despite throwing; the disabled partners heard nothing after it.
   EXPECT_EQ(breaker->calls, 2);
   EXPECT_EQ(log.Count("OnTriggerEnter"), 2);
-  for (auto& line : j) EXPECT_EQ(Parse(line).kind, "Enter") << line;
+  for (const TriggerCall& c : j) EXPECT_EQ(c.heard.kind, kEnter) << c;
   EXPECT_LE(j.size(), 2u);
   EXPECT_EQ(FindObject("a"), nullptr);
   EXPECT_EQ(FindObject("b"), nullptr);
@@ -249,8 +238,8 @@ TEST_P(FastTriggerTest, ThinWeaponNeverPassesThroughABoxUnnoticed) {
   ASSERT_GT(box->transform()->position().x, -1);
   ASSERT_GT(hand->transform()->position().x, 2);
   ASSERT_FALSE(j.empty());
-  EXPECT_EQ(j.front().substr(0, j.front().find('@')), "box.Enter(weapon)");
-  EXPECT_EQ(j.back().substr(0, j.back().find('@')), "box.Exit(weapon)");
+  EXPECT_EQ(j.front().heard, (Heard{"box", kEnter, "weapon"}));
+  EXPECT_EQ(j.back().heard, (Heard{"box", kExit, "weapon"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Speeds, FastTriggerTest,
@@ -304,8 +293,8 @@ TEST_P(SwungWeaponTest, NeverPassesThroughABoxWithoutAnEnter) {
   }
   ASSERT_EQ(touchingPoses, 0) << "the set-up no longer needs the sweep";
   ASSERT_FALSE(j.empty());
-  EXPECT_EQ(j.front().substr(0, j.front().find('@')), "box.Enter(weapon)");
-  EXPECT_EQ(j.back().substr(0, j.back().find('@')), "box.Exit(weapon)");
+  EXPECT_EQ(j.front().heard, (Heard{"box", kEnter, "weapon"}));
+  EXPECT_EQ(j.back().heard, (Heard{"box", kExit, "weapon"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Swings, SwungWeaponTest,
@@ -329,7 +318,7 @@ TEST_F(PhysicsTriggerTest, LayerMatrixFiltersAndLayerChangesReFilter) {
   crate->SetLayer(0);
   Steps(1);
   ASSERT_EQ(j.size(), 1u);
-  EXPECT_EQ(j[0].substr(0, j[0].find('@')), "zone.Enter(crate)");
+  EXPECT_EQ(j[0].heard, (Heard{"zone", kEnter, "crate"}));
 
   // Solids too: a box on a layer the floor does not touch falls through it.
   GameObject* floor = Box("floor", {0, -10.5f, 0}, BodyKind::Static, {20, 1, 20});

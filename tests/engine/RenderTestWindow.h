@@ -51,10 +51,7 @@ class RenderFixture : public ::testing::Test {
     window = TestWindow();
     if (!window) GTEST_SKIP() << "no GL context can be made on this machine (SDL video driver: offscreen)";
     window->MakeCurrent();
-    engine::EngineSettings settings;
-    settings.headless = false;
-    settings.targetFrameRate = 0;
-    eng = std::make_unique<engine::Engine>(settings);
+    eng = std::make_unique<engine::Engine>(engine::EngineSettings{.headless = false, .targetFrameRate = 0});
     renderer = &eng->System<engine::Renderer>();
     width = engine::Screen::width();
     height = engine::Screen::height();

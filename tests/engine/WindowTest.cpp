@@ -131,7 +131,7 @@ class ContextProbe : public EngineSystem {
 };
 
 TEST_F(WindowTest, AnAttachedEngineRendersIntoTheWindow) {
-  Engine eng(EngineSettings{/*headless=*/false});
+  Engine eng(EngineSettings{.headless = false});
   window->AttachTo(eng);
   auto& probe = eng.System<ContextProbe>();
   SDL_GL_MakeCurrent(SDL_GetWindowFromID(window->id()), nullptr);

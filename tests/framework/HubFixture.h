@@ -65,7 +65,7 @@ class HubFixture : public ::testing::Test {
   }
   void Frames(int n) { eng.RunFrames(n); }
 
-  engine::Engine eng{engine::EngineSettings{true, 1, 60}};
+  engine::Engine eng{engine::EngineSettings{.headless = true, .seed = 1, .targetFrameRate = 60}};
   engine::LogCapture log;
   std::filesystem::path emptyData = std::filesystem::path(::testing::TempDir()) / "smashroom-hub-empty-data";
   ResourceStorage* storage = nullptr;

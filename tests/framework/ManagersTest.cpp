@@ -31,7 +31,7 @@ TEST(ManagersCreationTest, AnyAccessorCreatesTheHubOnceWithItsSettings) {
       {"Sound", [] { Managers::Sound(); }},
   };
   for (const auto& [name, access] : accessors) {
-    engine::Engine eng{engine::EngineSettings{true, 1, 30}};
+    engine::Engine eng{engine::EngineSettings{.headless = true, .seed = 1, .targetFrameRate = 30}};
     engine::LogCapture log;
     ASSERT_TRUE(eng.input().multiTouchEnabled());
     access();
@@ -87,7 +87,7 @@ TEST_F(ManagersTest, ManagersInitialiseInOrderPoolSoundResource) {
 
 TEST(ManagersStorageTest, AMissingStorageMakesEveryLookupMissOnce) {
   smashroom::RegisterGameTypes();
-  engine::Engine eng{engine::EngineSettings{true, 1, 60}};
+  engine::Engine eng{engine::EngineSettings{.headless = true, .seed = 1, .targetFrameRate = 60}};
   engine::LogCapture log;
   auto emptyData = std::filesystem::path(::testing::TempDir()) / "smashroom-hub-no-storage";
   std::filesystem::create_directories(emptyData);

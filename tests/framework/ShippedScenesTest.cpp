@@ -17,7 +17,7 @@ namespace {
 class ShippedScenesTest : public ::testing::Test {
  protected:
   ShippedScenesTest() { smashroom::RegisterGameTypes(); }
-  engine::Engine eng{engine::EngineSettings{true, 1, 60}};
+  engine::Engine eng{engine::EngineSettings{.headless = true, .seed = 1, .targetFrameRate = 60}};
   engine::LogCapture log;
 };
 

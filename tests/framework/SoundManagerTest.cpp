@@ -97,4 +97,24 @@ TEST_F(SoundManagerTest, ClearStopsAndEmptiesEveryChannel) {
   EXPECT_FALSE(Channel("Effect")->isPlaying());
 }
 
+// The player's switch silences the scene's music and brings it back; after a scene change's
+// Clear there is no music to bring back until the next scene asks for its own.
+TEST_F(SoundManagerTest, TheSoundSwitchStopsAndResumesTheScenesMusic) {
+  AddClip("Music_A");
+  SoundManager& sound = Managers::Sound();
+  sound.PlayMusic("Music_A");
+  ASSERT_TRUE(Channel("Bgm")->isPlaying());
+  sound.SetSoundSetting(false);
+  EXPECT_FALSE(Channel("Bgm")->isPlaying());
+  sound.PlayMusic("Music_A");  // a scene starting while sound is off stays silent
+  EXPECT_FALSE(Channel("Bgm")->isPlaying());
+  sound.SetSoundSetting(true);
+  EXPECT_TRUE(Channel("Bgm")->isPlaying());
+  EXPECT_EQ(Voices("Bgm", "Music_A", false), 1);
+  sound.Clear();
+  sound.SetSoundSetting(false);
+  sound.SetSoundSetting(true);
+  EXPECT_FALSE(Channel("Bgm")->isPlaying());
+}
+
 }  // namespace

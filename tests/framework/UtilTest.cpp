@@ -23,7 +23,7 @@ class Marker : public engine::Component {};
 
 class UtilTest : public ::testing::Test {
  protected:
-  engine::Engine eng{engine::EngineSettings{true, 7, 60}};
+  engine::Engine eng{engine::EngineSettings{.headless = true, .seed = 7, .targetFrameRate = 60}};
   engine::LogCapture log;
 };
 

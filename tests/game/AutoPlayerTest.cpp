@@ -43,7 +43,7 @@ class BotRun {
     return lines;
   }
 
-  engine::Engine eng{engine::EngineSettings{true, 7, 60}};
+  engine::Engine eng{engine::EngineSettings{.headless = true, .seed = 7, .targetFrameRate = 60}};
   engine::LogCapture log;
   AutoPlayer* player = nullptr;
 };

@@ -10,6 +10,9 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <string>
+
+#include <unistd.h>
 
 #include "engine/Animator.h"
 #include "engine/Assets.h"
@@ -121,7 +124,9 @@ class GameRun {
 
 class StageLoopTest : public ::testing::Test {
  protected:
-  fs::path prefsPath = fs::path(::testing::TempDir()) / "smashroom-stage-loop.sqlite3";
+  // One store per process: other checkouts on the same machine run this test at the same time.
+  fs::path prefsPath =
+      fs::path(::testing::TempDir()) / ("smashroom-stage-loop-" + std::to_string(::getpid()) + ".sqlite3");
   void SetUp() override { fs::remove(prefsPath); }
   void TearDown() override { fs::remove(prefsPath); }
 

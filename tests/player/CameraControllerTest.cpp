@@ -178,7 +178,7 @@ TEST_F(CameraRigDataTest, ARigWithoutItsCamerasSaysSoOnceAndStillZoomsAndShakes)
 class ShippedCameraRigTest : public ::testing::Test {
  protected:
   ShippedCameraRigTest() { smashroom::RegisterGameTypes(); }
-  engine::Engine eng{engine::EngineSettings{true, 1, 60}};
+  engine::Engine eng{engine::EngineSettings{.headless = true, .seed = 1, .targetFrameRate = 60}};
   engine::LogCapture log;
 };
 

@@ -34,7 +34,7 @@ class ShippedPlayerTest : public ::testing::Test {
     e.position = {x, y};
     script->Add(frame, e);
   }
-  engine::Engine eng{engine::EngineSettings{true, 1, 60}};
+  engine::Engine eng{engine::EngineSettings{.headless = true, .seed = 1, .targetFrameRate = 60}};
   engine::LogCapture log;
   engine::ScriptedInput* script = nullptr;
 };

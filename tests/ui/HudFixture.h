@@ -102,7 +102,7 @@ class HudFixture : public ::testing::Test {
 
   GameManager& game() { return Managers::Game(); }
 
-  engine::Engine eng{engine::EngineSettings{true, 1, 60}};
+  engine::Engine eng{engine::EngineSettings{.headless = true, .seed = 1, .targetFrameRate = 60}};
   engine::LogCapture log;
   engine::ScriptedInput* script = nullptr;
 };

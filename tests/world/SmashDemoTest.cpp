@@ -14,7 +14,7 @@ namespace {
 
 TEST(SmashDemoTest, OneSweepBreaksTheRowAndTheRestoreBringsItBackInTheNextTheme) {
   smashroom::RegisterGameTypes();
-  engine::Engine eng{engine::EngineSettings{true, 1, 60}};
+  engine::Engine eng{engine::EngineSettings{.headless = true, .seed = 1, .targetFrameRate = 60}};
   engine::LogCapture log;
   ASSERT_TRUE(engine::LoadScene("SmashDemo"));
   eng.RunFrames(2);

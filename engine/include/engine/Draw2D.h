@@ -1,4 +1,5 @@
 #pragma once
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -75,12 +76,17 @@ class Draw2D {
   /// Width and height in pixels the text takes (wrapWidth 0 = no wrapping). Needs no GL context.
   Vec2 MeasureText(std::string_view utf8, float size, bool bold = false, float wrapWidth = 0) const;
 
-  const std::vector<Command>& commands() const { return commands_; }
-  void Clear() { commands_.clear(); }
+  std::span<const Command> commands() const { return {commands_.data(), count_}; }
+  /// Empties the list; the commands' storage (their strings too) is kept for the next frame.
+  void Clear() { count_ = 0; }
 
  private:
+  /// The next command, reset to its defaults.
+  Command& Add(Command::Kind kind);
+
   render::FontLibrary* fonts_;
   std::vector<Command> commands_;
+  std::size_t count_ = 0;
 };
 
 }  // namespace engine

@@ -15,7 +15,7 @@ namespace engine {
 /// a private copy of its slot first (unless the slot already shows the renderer's own
 /// copy), so changing it never changes another renderer. The renderer owns its copies and
 /// frees them when a slot is reassigned or the renderer goes.
-class MeshRenderer : public Component {
+class MeshRenderer final : public Component {
  public:
   bool castShadows = true;
   bool receiveShadows = true;

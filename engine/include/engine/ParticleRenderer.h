@@ -30,7 +30,7 @@ struct ParticleBatch {
 
 /// Draws the particles a simulation leaves in `batch`: the particle effect refills it every
 /// frame before the render step (it is drawn as it is, so clear it when nothing lives).
-class ParticleRenderer : public Component {
+class ParticleRenderer final : public Component {
  public:
   ParticleBatch batch;
 };

@@ -30,6 +30,7 @@ struct RenderStats {
   int drawCalls = 0;
   int meshesDrawn = 0;  // renderer slots that passed culling
   int shadowCasters = 0;
+  int movingCasters = 0;  // casters drawn over the cached map this frame (not settled)
   int triangles = 0;  // scene and shadow passes
   int shadowRedraws = 0;  // 1 when the map of the settled casters was drawn again
   int particlesDrawn = 0;

@@ -1,12 +1,11 @@
 #include "engine/Component.h"
 
-#include <cxxabi.h>
-
 #include <cstdlib>
 #include <map>
 #include <memory>
 #include <typeindex>
 
+#include "core/Demangle.h"
 #include "core/RoutineScheduler.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -24,15 +23,8 @@ const std::string& Component::typeName() const {
   if (typeName_) return *typeName_;
   static std::map<std::type_index, std::string> names;
   auto [it, inserted] = names.try_emplace(typeid(*this));
-  if (inserted) {
-    int status = 0;
-    std::unique_ptr<char, void (*)(void*)> d(abi::__cxa_demangle(typeid(*this).name(), nullptr, nullptr, &status),
-                                             std::free);
-    std::string n = status == 0 && d ? d.get() : typeid(*this).name();
-    // Engine and game types read better without their namespace.
-    if (auto p = n.rfind("::"); p != std::string::npos) n = n.substr(p + 2);
-    it->second = n;
-  }
+  // Engine and game types read better without their namespace.
+  if (inserted) it->second = detail::ShortTypeName(typeid(*this).name());
   return it->second;
 }
 

@@ -1,12 +1,12 @@
 #include "engine/Object.h"
 
-#include <cxxabi.h>
-
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "core/Assert.h"
+#include "core/Demangle.h"
 #include "engine/Ref.h"
 
 namespace engine {
@@ -34,6 +34,7 @@ Object::Object() {
   if (!t.freeList.empty()) {
     index = t.freeList.back();
     t.freeList.pop_back();
+    ENGINE_ASSERT(t.slots[index].object == nullptr, "a slot on the free list holds no object");
   } else {
     index = static_cast<uint32_t>(t.slots.size());
     t.slots.push_back(Slot{});
@@ -46,6 +47,7 @@ Object::Object() {
 Object::~Object() {
   Table& t = table();
   Slot& s = t.slots[id_.index];
+  ENGINE_ASSERT(s.object == this && s.generation == id_.generation, "an object's slot is its own until it dies");
   s.object = nullptr;
   if (++s.generation == 0) s.generation = 1;
   t.freeList.push_back(id_.index);
@@ -62,10 +64,7 @@ Object* Object::Resolve(ObjectId id) {
 std::size_t Object::LiveCount() { return table().live; }
 
 void ThrowEmptyRef(const char* typeName) {
-  int status = 0;
-  std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(typeName, nullptr, nullptr, &status), std::free);
-  throw EngineError(std::string("empty reference to ") + (status == 0 && name ? name.get() : typeName) +
-                    " (its target was destroyed or never set)");
+  throw EngineError("empty reference to " + detail::Demangle(typeName) + " (its target was destroyed or never set)");
 }
 
 }  // namespace engine

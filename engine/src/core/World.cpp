@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/Assert.h"
 #include "core/RoutineScheduler.h"
 #include "engine/Engine.h"
 #include "engine/Error.h"
@@ -190,6 +191,7 @@ void World::RemoveComponentNow(Component* c) {
 void World::Kill(GameObject* o) {
   // Callbacks first, for the whole subtree, while every object still exists.
   bool callbacks = !o->prototype_ && !o->detached_;
+  killing_.push_back(o);
   o->VisitTree(true, [&](GameObject* g) {
     g->pendingDestroy_ = true;
     for (std::size_t i = 0; i < g->components_.size(); ++i) {
@@ -201,6 +203,14 @@ void World::Kill(GameObject* o) {
       if (c->awoken_) Callback(c, "OnDestroy", &Component::OnDestroy);
     }
   });
+  killing_.pop_back();
+}
+
+bool World::InTreeBeingKilled(GameObject* o) const {
+  for (GameObject* root : killing_)
+    for (Transform* t = &o->transform_; t; t = t->parent())
+      if (t->gameObject() == root) return true;
+  return false;
 }
 
 void World::Unlink(GameObject* o) {
@@ -216,6 +226,7 @@ void World::DeleteTree(GameObject* o) {
     GameObject* g = *it;
     g->transform_.children_.clear();
     std::size_t idx = g->worldIndex_;
+    ENGINE_ASSERT(objects_[idx].get() == g, "an object's world index names its own entry");
     std::swap(objects_[idx], objects_.back());
     objects_[idx]->worldIndex_ = idx;
     objects_.pop_back();  // deletes g
@@ -225,6 +236,9 @@ void World::DeleteTree(GameObject* o) {
 
 void World::DestroyImmediate(GameObject* object) {
   if (!object) return;
+  // The destroy walk of that tree is running its callbacks over the very children lists this
+  // would cut; Destroy (end of frame) is the way from there.
+  ENGINE_ASSERT(!InTreeBeingKilled(object), "DestroyImmediate must not reach into a tree being destroyed");
   Ref<GameObject> alive(object);
   Kill(object);
   if (alive) DeleteTree(object);

@@ -1,9 +1,8 @@
 #include "engine/Registry.h"
 
-#include <cxxabi.h>
-
 #include <cstdlib>
 
+#include "core/Demangle.h"
 #include "engine/Log.h"
 
 namespace engine {
@@ -147,13 +146,7 @@ void Registry::SetEnum(std::type_index type, std::string name, std::vector<TypeI
   info.enumEntries_ = std::move(entries);
 }
 
-std::string Registry::DefaultName(std::type_index type) {
-  int status = 0;
-  std::unique_ptr<char, void (*)(void*)> d(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
-  std::string n = status == 0 && d ? d.get() : type.name();
-  if (auto p = n.rfind("::"); p != std::string::npos) n = n.substr(p + 2);
-  return n;
-}
+std::string Registry::DefaultName(std::type_index type) { return detail::ShortTypeName(type.name()); }
 
 std::string Registry::DisplayName(std::type_index type) const {
   const TypeInfo* t = Find(type);

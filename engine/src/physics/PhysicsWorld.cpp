@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/Assert.h"
+#include "core/LayerRevision.h"
+#include "core/TransformWatch.h"
 #include "engine/Collider.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -82,6 +85,18 @@ bool Qualifies(const ColliderState& a, const ColliderState& b, const LayerTable*
 template <class T>
 void EraseValue(std::vector<T>& v, const T& value) {
   v.erase(std::remove(v.begin(), v.end(), value), v.end());
+}
+
+// Removes a record from its list by moving the last one into its place.
+template <class T>
+void SwapRemove(std::vector<std::unique_ptr<T>>& records, T* record) {
+  const std::size_t i = record->index;
+  ENGINE_ASSERT(i < records.size() && records[i].get() == record, "a record's index names its own entry");
+  if (i + 1 != records.size()) {
+    records[i] = std::move(records.back());
+    records[i]->index = i;
+  }
+  records.pop_back();
 }
 
 // Below a millionth an axis is a shape hidden by scaling it away, not a thin one.
@@ -166,7 +181,7 @@ PhysicsWorld::~PhysicsWorld() {
   }
   colliders_.clear();
   bodies_.clear();
-  for (WatchedTransform& w : watched_) w.transform->Unwatch();
+  for (WatchedTransform& w : watched_) TransformWatch::Unwatch(*w.transform);
 }
 
 PhysicsWorld* PhysicsWorld::Current() {
@@ -191,14 +206,15 @@ uint32_t PhysicsWorld::WatchTransform(Transform* t) {
   auto [it, added] = watchedIndex_.try_emplace(t, static_cast<uint32_t>(watched_.size()));
   if (added) {
     watched_.push_back({t, nullptr, {}});
-    t->Watch(&changes_, it->second);
+    TransformWatch::Watch(*t, &changes_, it->second);
   }
   return it->second;
 }
 
 void PhysicsWorld::ReleaseTransform(uint32_t i) {
   if (watched_[i].body || !watched_[i].colliders.empty()) return;
-  watched_[i].transform->Unwatch();
+  ENGINE_ASSERT(watchedIndex_.at(watched_[i].transform) == i, "a watched transform's number names its own entry");
+  TransformWatch::Unwatch(*watched_[i].transform);
   watchedIndex_.erase(watched_[i].transform);
   uint32_t last = static_cast<uint32_t>(watched_.size() - 1);
   if (i != last) {
@@ -208,7 +224,7 @@ void PhysicsWorld::ReleaseTransform(uint32_t i) {
     for (ColliderState* c : moved.colliders) c->watch = i;
     watchedIndex_[moved.transform] = i;
     // A change it reported under its old number may be pending: look at it once more.
-    moved.transform->Watch(&changes_, i);
+    TransformWatch::Watch(*moved.transform, &changes_, i);
     changes_.push_back(i);
   }
   watched_.pop_back();
@@ -227,16 +243,20 @@ void PhysicsWorld::QueueRebuild(BodyState& b) {
   rebuild_.push_back(&b);
 }
 
-void PhysicsWorld::Reassign(ColliderState& s, BodyState* owner) {
-  if (BodyState* old = s.owner) {
-    auto solid = std::find(old->solids.begin(), old->solids.end(), &s);
-    if (solid != old->solids.end()) {
-      old->solids.erase(solid);
-      QueueRebuild(*old);
-    } else {
-      EraseValue(old->followers, &s);
-    }
+void PhysicsWorld::DetachFromOwner(ColliderState& s) {
+  BodyState* old = s.owner;
+  if (!old) return;
+  auto solid = std::find(old->solids.begin(), old->solids.end(), &s);
+  if (solid != old->solids.end()) {
+    old->solids.erase(solid);
+    QueueRebuild(*old);
+  } else {
+    EraseValue(old->followers, &s);
   }
+}
+
+void PhysicsWorld::Reassign(ColliderState& s, BodyState* owner) {
+  DetachFromOwner(s);
   s.owner = owner;
   if (owner) {
     (s.trigger ? owner->followers : owner->solids).push_back(&s);
@@ -268,15 +288,7 @@ void PhysicsWorld::Unregister(Collider& c) {
   ColliderState* s = c.state_;
   if (!s) return;
   triggers_.Drop(s->id);
-  if (BodyState* o = s->owner) {
-    auto solid = std::find(o->solids.begin(), o->solids.end(), s);
-    if (solid != o->solids.end()) {
-      o->solids.erase(solid);
-      QueueRebuild(*o);
-    } else {
-      EraseValue(o->followers, s);
-    }
-  }
+  DetachFromOwner(*s);
   if (s->standalone) DestroyStandalone(*s);
   if (s->shape) {
     s->shape->setUserPointer(nullptr);
@@ -284,12 +296,7 @@ void PhysicsWorld::Unregister(Collider& c) {
   }
   EraseValue(watched_[s->watch].colliders, s);
   ReleaseTransform(s->watch);
-  std::size_t i = s->index;
-  if (i + 1 != colliders_.size()) {
-    colliders_[i] = std::move(colliders_.back());
-    colliders_[i]->index = i;
-  }
-  colliders_.pop_back();
+  SwapRemove(colliders_, s);
   c.state_ = nullptr;
 }
 
@@ -371,12 +378,7 @@ void PhysicsWorld::Unregister(Rigidbody& rb) {
   bodiesByObject_.erase(b->object);
   watched_[b->watch].body = nullptr;
   ReleaseTransform(b->watch);
-  std::size_t i = b->index;
-  if (i + 1 != bodies_.size()) {
-    bodies_[i] = std::move(bodies_.back());
-    bodies_[i]->index = i;
-  }
-  bodies_.pop_back();
+  SwapRemove(bodies_, b);
   rb.state_ = nullptr;
 }
 
@@ -487,7 +489,7 @@ void PhysicsWorld::WakeAround(const btCollisionObject& o) {
 
 void PhysicsWorld::SyncLayers() {
   uint64_t table = layers_ ? layers_->revision() : 0;
-  uint64_t objects = GameObject::layerRevision();
+  uint64_t objects = ObjectLayerRevision();
   if (table == layerTableRevision_ && objects == objectLayerRevision_) return;
   bool matrix = table != layerTableRevision_;
   layerTableRevision_ = table;
@@ -507,7 +509,7 @@ void PhysicsWorld::Sync() {
     uint32_t w = changes_[i];
     if (w >= watched_.size()) continue;
     Transform* t = watched_[w].transform;
-    t->RearmWatch();
+    TransformWatch::Rearm(*t);
     uint64_t v = t->version();
     if (BodyState* b = watched_[w].body; b && b->synced != v) {
       b->synced = v;

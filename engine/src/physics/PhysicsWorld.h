@@ -72,6 +72,8 @@ class PhysicsWorld : public EngineSystem {
   // Registration helpers.
   BodyState* FindOwner(GameObject* from) const;
   void Reassign(ColliderState& s, BodyState* owner);
+  /// Takes `s` off its owner's lists (the owner's shape is rebuilt if it was solid).
+  void DetachFromOwner(ColliderState& s);
   void SetParent(BodyState& b, BodyState* parent);
   void Claim(BodyState& b, GameObject* o);
   void QueueRebuild(BodyState& b);

@@ -107,7 +107,7 @@ void Draw2DPass::AddQuad(const Rect2D& r, const Rect2D& uv, const Color& c, floa
 
 void Draw2DPass::AddText(const Draw2D::Command& cmd, const Scissor& s) {
   const TextStyle& st = cmd.style;
-  TextLayout layout = fonts_.Layout(cmd.text, st.size, st.bold, st.wrap ? cmd.rect.width : 0);
+  const TextLayout& layout = fonts_.Layout(cmd.text, st.size, st.bold, st.wrap ? cmd.rect.width : 0);
   if (layout.lines.empty()) return;
   float blockTop = cmd.rect.yMax();
   if (st.verticalAlign == TextVerticalAlign::Middle) blockTop = cmd.rect.y + (cmd.rect.height + layout.size.y) * 0.5f;
@@ -128,7 +128,8 @@ void Draw2DPass::AddText(const Draw2D::Command& cmd, const Scissor& s) {
 void Draw2DPass::Draw(const Draw2D& list, TextureLibrary& library, int width, int height, RenderStats& stats) {
   vertices_.clear();
   runs_.clear();
-  std::vector<Rect2D> clips;
+  std::vector<Rect2D>& clips = clips_;
+  clips.clear();
   Scissor scissor;
   auto updateScissor = [&] {
     scissor = {};
@@ -166,8 +167,11 @@ void Draw2DPass::Draw(const Draw2D& list, TextureLibrary& library, int width, in
   glBindVertexArray(vertexArray_);
   glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
   std::size_t bytes = vertices_.size() * sizeof(Vertex);
-  if (bytes > capacity_) capacity_ = std::max(bytes, capacity_ * 2);
-  glBufferData(GL_ARRAY_BUFFER, capacity_, nullptr, GL_STREAM_DRAW);
+  if (bytes > capacity_) {
+    capacity_ = std::max(bytes, capacity_ * 2);
+    glBufferData(GL_ARRAY_BUFFER, capacity_, nullptr, GL_DYNAMIC_DRAW);
+  }
+  // Written in place: the previous frame has finished with it (the frame fence).
   glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, vertices_.data());
 
   for (GlProgram& p : programs_) {

@@ -55,6 +55,7 @@ class Draw2DPass {
   std::size_t capacity_ = 0;
   std::vector<Vertex> vertices_;
   std::vector<Run> runs_;
+  std::vector<Rect2D> clips_;
 };
 
 }  // namespace engine::render

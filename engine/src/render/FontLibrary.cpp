@@ -25,6 +25,7 @@ std::string FirstExisting(std::initializer_list<const char*> paths) {
 }  // namespace
 
 FontLibrary::FontLibrary() {
+  layouts_.reserve(kLayoutSlots);
   regularPath_ = FirstExisting({"/usr/share/fonts/truetype/quicksand/Quicksand-Medium.ttf",
                                 "/usr/share/fonts/truetype/quicksand/Quicksand-Regular.ttf",
                                 "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"});
@@ -73,53 +74,80 @@ TTF_Font* FontLibrary::Font(float size, bool bold) {
 
 float FontLibrary::LineWidth(TTF_Font* font, const std::string& line) {
   int w = 0, h = 0;
-  if (line.empty() || TTF_SizeUTF8(font, line.c_str(), &w, &h) != 0) return 0;
+  if (!font || line.empty() || TTF_SizeUTF8(font, line.c_str(), &w, &h) != 0) return 0;
   return static_cast<float>(w);
 }
 
-TextLayout FontLibrary::Layout(std::string_view utf8, float size, bool bold, float wrapWidth) {
-  TextLayout out;
-  TTF_Font* font = Font(size, bold);
-  if (!font) return out;
-  out.lineHeight = static_cast<float>(TTF_FontLineSkip(font));
-  auto addLine = [&](std::string line) {
-    out.widths.push_back(LineWidth(font, line));
-    out.lines.push_back(std::move(line));
-  };
-  std::size_t start = 0;
-  while (start <= utf8.size()) {
-    std::size_t nl = utf8.find('\n', start);
-    std::string_view para = utf8.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
-    if (wrapWidth <= 0) {
-      addLine(std::string(para));
-    } else {
-      // Greedy: add words while the line fits; a word wider than the box gets a line of its own.
-      std::string line;
-      std::size_t pos = 0;
-      bool any = false;
-      while (pos <= para.size()) {
-        std::size_t sp = para.find(' ', pos);
-        std::string_view word = para.substr(pos, sp == std::string_view::npos ? std::string_view::npos : sp - pos);
-        std::string candidate = any ? line + " " + std::string(word) : std::string(word);
-        if (any && LineWidth(font, candidate) > wrapWidth) {
-          addLine(line);
-          line = std::string(word);
-        } else {
-          line = std::move(candidate);
-        }
-        any = true;
-        if (sp == std::string_view::npos) break;
-        pos = sp + 1;
-      }
-      addLine(line);
+const TextLayout& FontLibrary::Layout(std::string_view utf8, float size, bool bold, float wrapWidth) {
+  const uint64_t params = PackTextParams(size, bold, wrapWidth);
+  ++uses_;
+  CachedLayout* slot = nullptr;
+  for (CachedLayout& c : layouts_) {
+    if (c.params == params && c.text == utf8) {
+      c.lastUsed = uses_;
+      return c.layout;
     }
-    if (nl == std::string_view::npos) break;
-    start = nl + 1;
+    if (!slot || c.lastUsed < slot->lastUsed) slot = &c;
   }
+  // A new text takes a free slot, else the one unused longest; its strings keep their
+  // buffers, so a changing text (a counter) allocates nothing once they are big enough.
+  if (layouts_.size() < kLayoutSlots) slot = &layouts_.emplace_back();
+  slot->text.assign(utf8);
+  slot->params = params;
+  slot->lastUsed = uses_;
+  Compute(slot->layout, utf8, size, bold, wrapWidth);
+  return slot->layout;
+}
+
+void FontLibrary::Compute(TextLayout& out, std::string_view utf8, float size, bool bold, float wrapWidth) {
+  std::size_t count = 0;
+  auto addLine = [&](std::string_view line) {
+    if (count == out.lines.size()) out.lines.emplace_back();
+    out.lines[count++].assign(line);
+  };
+  out.lineHeight = 0;
+  out.size = {0, 0};
+  TTF_Font* font = Font(size, bold);
+  if (font) {
+    out.lineHeight = static_cast<float>(TTF_FontLineSkip(font));
+    std::size_t start = 0;
+    while (start <= utf8.size()) {
+      std::size_t nl = utf8.find('\n', start);
+      std::string_view para = utf8.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
+      if (wrapWidth <= 0) {
+        addLine(para);
+      } else {
+        // Greedy: add words while the line fits; a word wider than the box gets a line of its own.
+        line_.clear();
+        std::size_t pos = 0;
+        bool any = false;
+        while (pos <= para.size()) {
+          std::size_t sp = para.find(' ', pos);
+          std::string_view word = para.substr(pos, sp == std::string_view::npos ? std::string_view::npos : sp - pos);
+          candidate_.assign(line_);
+          if (any) candidate_ += ' ';
+          candidate_.append(word);
+          if (any && LineWidth(font, candidate_) > wrapWidth) {
+            addLine(line_);
+            line_.assign(word);
+          } else {
+            line_.swap(candidate_);
+          }
+          any = true;
+          if (sp == std::string_view::npos) break;
+          pos = sp + 1;
+        }
+        addLine(line_);
+      }
+      if (nl == std::string_view::npos) break;
+      start = nl + 1;
+    }
+  }
+  out.lines.resize(count);
+  out.widths.resize(count);
   float width = 0;
-  for (float w : out.widths) width = std::max(width, w);
-  out.size = {width, out.lineHeight * out.lines.size()};
-  return out;
+  for (std::size_t i = 0; i < count; ++i) width = std::max(width, out.widths[i] = LineWidth(font, out.lines[i]));
+  out.size = {width, out.lineHeight * static_cast<float>(count)};
 }
 
 bool FontLibrary::RenderLine(const std::string& line, float size, bool bold, int& width, int& height,

@@ -56,7 +56,7 @@ bool GlProgram::Build(const char* name, const char* vertexSource, const char* fr
 }
 
 GLint GlProgram::Location(const char* uniform) {
-  auto it = locations_.find(uniform);
+  auto it = locations_.find(std::string_view(uniform));
   if (it != locations_.end()) return it->second;
   GLint loc = glGetUniformLocation(program_, uniform);
   locations_.emplace(uniform, loc);

@@ -2,6 +2,7 @@
 #include <epoxy/gl.h>
 
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "engine/Math.h"
@@ -33,8 +34,13 @@ class GlProgram {
   void Set(const char* uniform, const Mat4& m);
 
  private:
+  struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
   GLuint program_ = 0;
-  std::unordered_map<std::string, GLint> locations_;
+  // Looked up by the literal's characters: setting a uniform allocates nothing.
+  std::unordered_map<std::string, GLint, NameHash, std::equal_to<>> locations_;
 };
 
 /// Builds `pair[0]` from the sources as they are and `pair[1]` with TEXTURED defined (its

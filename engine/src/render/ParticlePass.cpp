@@ -73,27 +73,58 @@ bool ParticlePass::Init() {
   return true;
 }
 
+void ParticlePass::Warm(GLuint target) {
+  uploads_.assign(1, GpuParticle{Vec4(0, 0, 0.5f, 1), Vec4(1), 0});
+  glBindFramebuffer(GL_FRAMEBUFFER, target);
+  glViewport(0, 0, 1, 1);
+  glBindVertexArray(vertexArray_);
+  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+  capacity_ = std::max(capacity_, sizeof(GpuParticle));
+  glBufferData(GL_ARRAY_BUFFER, capacity_, uploads_.data(), GL_DYNAMIC_DRAW);
+  const GLsizei stride = sizeof(GpuParticle);
+  glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(GpuParticle, positionSize)));
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(GpuParticle, color)));
+  glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(GpuParticle, rotation)));
+  glEnable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, textures_.white());
+  for (bool additive : {false, true}) {
+    if (additive)
+      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+    else
+      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    for (GlProgram& p : programs_) {
+      p.Use();
+      glDrawArraysInstanced(GL_TRIANGLES, 0, 6, 1);
+    }
+  }
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glBindVertexArray(0);
+}
+
 void ParticlePass::Draw(const SceneContents& scene, const FrameView& view, TextureLibrary& library,
                         RenderStats& stats) {
-  struct Batch {
-    const ParticleBatch* batch;
-    float depth;
-    int first = 0;
-    int count = 0;
-  };
-  std::vector<Batch> batches;
+  std::vector<Batch>& batches = batches_;
+  batches.clear();
   for (ParticleRenderer* p : scene.particles) {
     if (p->batch.particles.empty()) continue;
     Vec3 sum(0);
     for (const Particle& q : p->batch.particles) sum += q.position;
     Vec3 centre = sum / static_cast<float>(p->batch.particles.size());
-    batches.push_back({&p->batch, glm::dot(centre - view.position, view.forward)});
+    batches.push_back({&p->batch, glm::dot(centre - view.position, view.forward), static_cast<int>(batches.size())});
   }
   if (batches.empty()) return;
-  std::stable_sort(batches.begin(), batches.end(), [](const Batch& a, const Batch& b) { return a.depth > b.depth; });
+  // Back to front, equal depths in gathering order (a stable sort would take a buffer).
+  std::sort(batches.begin(), batches.end(), [](const Batch& a, const Batch& b) {
+    return a.depth != b.depth ? a.depth > b.depth : a.sequence < b.sequence;
+  });
 
   uploads_.clear();
-  std::vector<std::pair<float, int>> order;
+  std::vector<std::pair<float, int>>& order = order_;
   for (Batch& b : batches) {
     b.first = static_cast<int>(uploads_.size());
     const auto& ps = b.batch->particles;
@@ -101,7 +132,9 @@ void ParticlePass::Draw(const SceneContents& scene, const FrameView& view, Textu
     for (int i = 0; i < static_cast<int>(ps.size()); ++i)
       order.push_back({glm::dot(ps[i].position - view.position, view.forward), i});
     if (b.batch->blend == ParticleBlend::Alpha)
-      std::stable_sort(order.begin(), order.end(), [](auto& x, auto& y) { return x.first > y.first; });
+      std::sort(order.begin(), order.end(), [](auto& x, auto& y) {
+        return x.first != y.first ? x.first > y.first : x.second < y.second;
+      });
     for (auto& [depth, i] : order) {
       const Particle& q = ps[i];
       if (q.size <= 0 || q.color.a <= 0) continue;
@@ -114,8 +147,11 @@ void ParticlePass::Draw(const SceneContents& scene, const FrameView& view, Textu
   glBindVertexArray(vertexArray_);
   glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
   std::size_t bytes = uploads_.size() * sizeof(GpuParticle);
-  if (bytes > capacity_) capacity_ = std::max(bytes, capacity_ * 2);
-  glBufferData(GL_ARRAY_BUFFER, capacity_, nullptr, GL_STREAM_DRAW);
+  if (bytes > capacity_) {
+    capacity_ = std::max(bytes, capacity_ * 2);
+    glBufferData(GL_ARRAY_BUFFER, capacity_, nullptr, GL_DYNAMIC_DRAW);
+  }
+  // Written in place: the previous frame has finished with it (the frame fence).
   glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, uploads_.data());
 
   for (GlProgram& p : programs_) {

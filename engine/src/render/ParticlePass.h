@@ -18,9 +18,19 @@ class ParticlePass {
  public:
   ParticlePass(GlDevice& device, GpuTextureCache& textures);
   bool Init();
+  /// Draws once with both programs and both blends into a pixel of `target` (cleared by the
+  /// frame that follows), so the driver compiles them before the first effect.
+  void Warm(GLuint target);
   void Draw(const SceneContents& scene, const FrameView& view, TextureLibrary& library, RenderStats& stats);
 
  private:
+  struct Batch {
+    const ParticleBatch* batch;
+    float depth;
+    int sequence;  // gathering order, which equal depths keep
+    int first = 0;
+    int count = 0;
+  };
   struct GpuParticle {
     Vec4 positionSize;
     Vec4 color;
@@ -34,6 +44,9 @@ class ParticlePass {
   GLuint instanceBuffer_ = 0;
   std::size_t capacity_ = 0;
   std::vector<GpuParticle> uploads_;
+  // Per-frame lists, kept so that a steady frame allocates nothing.
+  std::vector<Batch> batches_;
+  std::vector<std::pair<float, int>> order_;
 };
 
 }  // namespace engine::render

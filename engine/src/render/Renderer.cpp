@@ -59,7 +59,9 @@ void Renderer::OnRender() {
   }
 }
 
-void Renderer::OnFrameEnd() { draw2D_->Clear(); }
+void Renderer::OnFrameEnd() {
+  draw2D_->Clear();
+}
 
 void Renderer::FenceFrame(bool waitNow) {
   if (!gpu_ || !gpu_->device.IsCurrent()) return;
@@ -74,6 +76,8 @@ bool Renderer::Render(int width, int height) {
     return false;
   }
   if (gpu_ && !gpu_->device.IsCurrent()) gpu_.reset();  // another context: start over in it
+  GLint target = 0;
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
   if (!gpu_) {
     gpu_ = std::make_unique<Gpu>(*fonts_);
     if (!gpu_->Init()) {
@@ -84,12 +88,12 @@ bool Renderer::Render(int width, int height) {
     }
     Log::Info("RENDER: {} on {}", reinterpret_cast<const char*>(glGetString(GL_VERSION)),
               reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    gpu_->scene.Warm(target, lighting_.shadowMapSize);
+    gpu_->particles.Warm(target);
   }
   gpu_->fence.WaitPrevious();
   width = std::max(width, 1);
   height = std::max(height, 1);
-  GLint target = 0;
-  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
   stats_ = {};
 
   Camera* camera = Camera::main();

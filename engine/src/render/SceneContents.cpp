@@ -1,3 +1,5 @@
+#include <typeinfo>
+
 #include "engine/Light.h"
 #include "engine/MeshRenderer.h"
 #include "engine/ParticleRenderer.h"
@@ -14,11 +16,14 @@ void SceneContents::Gather(World& world) {
     if (root->isPrototype()) continue;
     root->VisitTree(false, [&](GameObject* o) {
       if (o->IsPendingDestroy()) return;
+      // By exact type: these classes have no subclasses, and a type compare costs a
+      // fraction of a cast over every component of every object each frame.
       for (const auto& c : o->components()) {
         if (!c->enabled()) continue;
-        if (auto* m = dynamic_cast<MeshRenderer*>(c.get())) meshes.push_back(m);
-        else if (auto* p = dynamic_cast<ParticleRenderer*>(c.get())) particles.push_back(p);
-        else if (auto* l = dynamic_cast<Light*>(c.get()); l && !light) light = l;
+        const std::type_info& type = typeid(*c);
+        if (type == typeid(MeshRenderer)) meshes.push_back(static_cast<MeshRenderer*>(c.get()));
+        else if (type == typeid(ParticleRenderer)) particles.push_back(static_cast<ParticleRenderer*>(c.get()));
+        else if (type == typeid(Light) && !light) light = static_cast<Light*>(c.get());
       }
     });
   }

@@ -70,8 +70,10 @@ Color FadedToColor(const Material& m) {
 
 }  // namespace
 
-// Frames a renderer's transform must stay unchanged before it counts as settled.
+// Frames a renderer's transform must stay unchanged before it counts as settled, after it
+// has moved, and after it first appeared.
 constexpr uint64_t kSettleFrames = 30;
+constexpr uint64_t kFreshSettleFrames = 3;
 
 ScenePass::ScenePass(GlDevice& device, GpuTextureCache& textures)
     : device_(device), textures_(textures), shadow_(device) {}
@@ -106,15 +108,83 @@ bool ScenePass::Init() {
   return true;
 }
 
-bool ScenePass::IsSettled(const Object* renderer, uint64_t transformVersion) {
-  auto [it, added] = motion_.try_emplace(renderer->id(), Motion{transformVersion, frame_, frame_});
+// A software driver compiles a program's machine code for each combination of render state
+// it is first drawn with, a few milliseconds each. Drawing every combination once here, when
+// the renderer starts, keeps that work out of the frame that first shows a stage.
+void ScenePass::Warm(GLuint target, int shadowMapSize) {
+  shadow_.EnsureSize(shadowMapSize);
+  Instance one{};
+  one.model = Mat4(1.0f);
+  for (int i = 0; i < 3; ++i) one.normal[i * 4] = 1;
+  one.color = Vec4(1);
+  one.params = Vec4(0, 1, 0, 0);
+  uploads_.assign(1, one);
+  UploadInstances();
+  const GpuMesh& mesh = meshes_[MeshSlot(PrimitiveMesh::Cube, MeshDetail::High)];
+  glBindVertexArray(mesh.vertexArray);
+  BindInstances(0);
+  auto draw = [&] { glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr, 1); };
+  shadow_.Warm([&](bool) { draw(); });
+
+  glBindFramebuffer(GL_FRAMEBUFFER, target);
+  glViewport(0, 0, 1, 1);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glFrontFace(GL_CW);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, shadow_.texture());
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, textures_.white());
+  for (bool seeThrough : {false, true}) {
+    if (seeThrough) {
+      glEnable(GL_BLEND);
+      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    }
+    glDepthMask(seeThrough ? GL_FALSE : GL_TRUE);
+    for (GlProgram& p : lit_) {
+      p.Use();
+      draw();
+    }
+  }
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glBindVertexArray(0);
+}
+
+namespace {
+
+// How far a caster's corners may drift from where they were when it last counted as
+// moving before it counts as moving again: a bound of the corners' travel between the two
+// world matrices, for a box of these local bounds.
+float CornerTravel(const Mat4& a, const Mat4& b, const Bounds& local) {
+  Vec3 reach = glm::abs(local.center) + local.size * 0.5f;
+  float travel = glm::length(Vec3(a[3] - b[3]));
+  for (int i = 0; i < 3; ++i) travel += glm::length(Vec3(a[i] - b[i])) * reach[i];
+  return travel;
+}
+
+}  // namespace
+
+// A resting body's transform is written every physics step with changes far below what
+// the shadow map can show; those do not move it out of the settled casters, so a stage
+// that has just been built or shaken needs one redraw of the map, not a shadow pass over
+// everything until the physics puts each body to sleep. A renderer first seen at rest
+// settles after a few frames; one that has moved, after kSettleFrames of rest.
+bool ScenePass::IsSettled(const Object* renderer, uint64_t transformVersion, const Mat4& model, const Bounds& local) {
+  auto [it, added] = motion_.try_emplace(renderer->id(), Motion{transformVersion, frame_, frame_, model, false});
   Motion& m = it->second;
   m.seenFrame = frame_;
   if (m.version != transformVersion) {
     m.version = transformVersion;
-    m.changedFrame = frame_;
+    if (CornerTravel(m.pose, model, local) > moveTolerance_) {
+      m.pose = model;
+      m.changedFrame = frame_;
+      m.moved = true;
+    }
   }
-  return !added && frame_ - m.changedFrame >= kSettleFrames;
+  return !added && frame_ - m.changedFrame >= (m.moved ? kSettleFrames : kFreshSettleFrames);
 }
 
 void ScenePass::BuildItems(const SceneContents& scene, const FrameView& view, TextureLibrary& library, int height) {
@@ -140,7 +210,7 @@ void ScenePass::BuildItems(const SceneContents& scene, const FrameView& view, Te
     MeshDetail detail = pixels >= kHighDetailPixels  ? MeshDetail::High
                         : pixels >= kTinyDetailPixels ? MeshDetail::Low
                                                       : MeshDetail::Tiny;
-    bool settled = IsSettled(r, r->transform()->version());
+    bool settled = IsSettled(r, r->transform()->version(), model, local);
 
     for (int slot = 0; slot < r->materialCount(); ++slot) {
       Material* m = r->sharedMaterialAt(slot);
@@ -198,6 +268,19 @@ void ScenePass::AppendRuns(std::vector<int>& order, std::vector<Run>& runs, bool
   }
 }
 
+void ScenePass::UploadInstances() {
+  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+  std::size_t bytes = uploads_.size() * sizeof(Instance);
+  if (bytes > instanceCapacity_) {
+    instanceCapacity_ = std::max(bytes, instanceCapacity_ * 2);
+    glBufferData(GL_ARRAY_BUFFER, instanceCapacity_, nullptr, GL_DYNAMIC_DRAW);
+  }
+  // The previous frame has finished drawing (the frame fence) before this one is prepared,
+  // so the same storage is written again in place: orphaning it every frame made the
+  // driver map fresh pages and return the old ones.
+  glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, uploads_.data());
+}
+
 void ScenePass::BindInstances(int first) {
   glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
   auto at = [&](std::size_t member) {
@@ -243,7 +326,12 @@ void ScenePass::Draw(const SceneContents& scene, const FrameView& view, const Fr
   shadow_.EnsureSize(settings.shadowMapSize);
   glBindFramebuffer(GL_FRAMEBUFFER, target);
   BuildItems(scene, view, library, height);
-  std::vector<int> opaque, transparent, casters;
+  std::vector<int>& opaque = opaque_;
+  std::vector<int>& transparent = transparent_;
+  std::vector<int>& casters = casters_;
+  opaque.clear();
+  transparent.clear();
+  casters.clear();
   for (int i = 0; i < static_cast<int>(items_.size()); ++i) {
     const Item& it = items_[i];
     if (it.visible) (it.transparent ? transparent : opaque).push_back(i);
@@ -257,8 +345,11 @@ void ScenePass::Draw(const SceneContents& scene, const FrameView& view, const Fr
     if (x.texture != y.texture) return x.texture < y.texture;
     return x.depth < y.depth;
   });
-  std::stable_sort(transparent.begin(), transparent.end(),
-                   [&](int a, int b) { return items_[a].depth > items_[b].depth; });
+  // Back to front; equal depths keep the scene's order (a stable sort would take a buffer).
+  std::sort(transparent.begin(), transparent.end(), [&](int a, int b) {
+    if (items_[a].depth != items_[b].depth) return items_[a].depth > items_[b].depth;
+    return a < b;
+  });
   // Settled casters first, in an order that does not depend on the frame, so that their
   // set can be recognised from one frame to the next.
   std::sort(casters.begin(), casters.end(), [&](int a, int b) {
@@ -268,7 +359,10 @@ void ScenePass::Draw(const SceneContents& scene, const FrameView& view, const Fr
     if (x.renderer.index != y.renderer.index) return x.renderer.index < y.renderer.index;
     return a < b;
   });
-  std::vector<int> settledCasters, movingCasters;
+  std::vector<int>& settledCasters = settledCasters_;
+  std::vector<int>& movingCasters = movingCasters_;
+  settledCasters.clear();
+  movingCasters.clear();
   uint64_t settledKey = 1469598103934665603ull;  // FNV-1a over the settled set
   auto mix = [&](uint64_t v) { settledKey = (settledKey ^ v) * 1099511628211ull; };
   for (int idx : casters) {
@@ -284,7 +378,11 @@ void ScenePass::Draw(const SceneContents& scene, const FrameView& view, const Fr
   }
 
   uploads_.clear();
-  std::vector<Run> opaqueRuns, transparentRuns, settledRuns, movingRuns;
+  std::vector<Run>& opaqueRuns = runs_[0];
+  std::vector<Run>& transparentRuns = runs_[1];
+  std::vector<Run>& settledRuns = runs_[2];
+  std::vector<Run>& movingRuns = runs_[3];
+  for (std::vector<Run>& r : runs_) r.clear();
   AppendRuns(opaque, opaqueRuns, false);
   AppendRuns(transparent, transparentRuns, false);
   bool shadows = light.shadowStrength > 0 && !casters.empty();
@@ -294,13 +392,10 @@ void ScenePass::Draw(const SceneContents& scene, const FrameView& view, const Fr
   }
   stats.meshesDrawn = static_cast<int>(opaque.size() + transparent.size());
   stats.shadowCasters = static_cast<int>(casters.size());
+  stats.movingCasters = static_cast<int>(movingCasters.size());
   if (uploads_.empty()) return;
 
-  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-  std::size_t bytes = uploads_.size() * sizeof(Instance);
-  if (bytes > instanceCapacity_) instanceCapacity_ = std::max(bytes, instanceCapacity_ * 2);
-  glBufferData(GL_ARRAY_BUFFER, instanceCapacity_, nullptr, GL_STREAM_DRAW);  // orphan last frame's copy
-  glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, uploads_.data());
+  UploadInstances();
 
   if (shadows) {
     WorldBox casterBox, sceneBox;
@@ -320,9 +415,10 @@ void ScenePass::Draw(const SceneContents& scene, const FrameView& view, const Fr
       moving.min = glm::min(moving.min, items_[idx].boundsMin);
       moving.max = glm::max(moving.max, items_[idx].boundsMax);
     }
-    shadow_.Render(settledKey, moving,
-                   [&](bool settled) { DrawRuns(settled ? settledRuns : movingRuns, false, stats); }, stats);
+    auto drawCasters = [&](bool settled) { DrawRuns(settled ? settledRuns : movingRuns, false, stats); };
+    shadow_.Render(settledKey, moving, drawCasters, stats);
     normalOffset = 1.5f * shadow_.texelWorldSize();
+    moveTolerance_ = 0.25f * shadow_.texelWorldSize();
   }
 
   glBindFramebuffer(GL_FRAMEBUFFER, target);

@@ -36,6 +36,9 @@ class ScenePass {
  public:
   ScenePass(GlDevice& device, GpuTextureCache& textures);
   bool Init();
+  /// Draws once with every program in every state the pass uses, into a pixel of `target`
+  /// (cleared by the frame that follows): see the definition.
+  void Warm(GLuint target, int shadowMapSize);
 
   /// Draws into `target` (the framebuffer bound when the frame began).
   void Draw(const SceneContents& scene, const FrameView& view, const FrameLight& light,
@@ -79,7 +82,8 @@ class ScenePass {
   }
   static PrimitiveMesh ShapeOf(int meshSlot) { return static_cast<PrimitiveMesh>(meshSlot / kMeshDetails); }
   void BuildItems(const SceneContents& scene, const FrameView& view, TextureLibrary& library, int height);
-  bool IsSettled(const Object* renderer, uint64_t transformVersion);
+  bool IsSettled(const Object* renderer, uint64_t transformVersion, const Mat4& model, const Bounds& local);
+  void UploadInstances();
   void BindInstances(int first);
   void DrawRuns(const std::vector<Run>& runs, bool lit, RenderStats& stats);
   void AppendRuns(std::vector<int>& order, std::vector<Run>& runs, bool shadowMeshes);
@@ -95,11 +99,17 @@ class ScenePass {
     uint64_t version;
     uint64_t changedFrame;
     uint64_t seenFrame;
+    Mat4 pose;          // world matrix at the last change that counted
+    bool moved = false;  // has moved since it was first seen
   };
   std::unordered_map<ObjectId, Motion> motion_;  // by renderer
   uint64_t frame_ = 0;
+  float moveTolerance_ = 0;  // a quarter of a shadow texel in world units, from the last frame
   std::vector<Item> items_;
   std::vector<Instance> uploads_;
+  // Per-frame lists, kept so that a steady frame allocates nothing.
+  std::vector<int> opaque_, transparent_, casters_, settledCasters_, movingCasters_;
+  std::array<std::vector<Run>, 4> runs_;  // opaque, see-through, settled casters, moving casters
   std::set<std::string> warnedShaders_;  // one line per unknown shader name
 };
 

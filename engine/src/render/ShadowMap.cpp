@@ -124,8 +124,22 @@ void ShadowMap::BeginPass(const Target& t, bool clear) {
   if (clear) glClear(GL_DEPTH_BUFFER_BIT);
 }
 
-void ShadowMap::Render(uint64_t settledKey, const WorldBox& moving,
-                       const std::function<void(bool settled)>& drawCasters, RenderStats& stats) {
+void ShadowMap::WarmStates(CasterDraw drawCasters) {
+  SetDepthState();
+  depth_.Set("uLightViewProjection", Mat4(1.0f));
+  BeginPass(settled_, true);
+  drawCasters(true);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, settled_.framebuffer);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, combined_.framebuffer);
+  glBlitFramebuffer(0, 0, 1, 1, 0, 0, 1, 1, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+  BeginPass(combined_, false);
+  drawCasters(false);
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  settledValid_ = false;  // what was drawn here is no scene's
+  combinedCopied_ = false;
+}
+
+void ShadowMap::SetDepthState() {
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
   glDepthMask(GL_TRUE);
@@ -139,6 +153,10 @@ void ShadowMap::Render(uint64_t settledKey, const WorldBox& moving,
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1.0f, 2.0f);
   depth_.Use();
+}
+
+void ShadowMap::Render(uint64_t settledKey, const WorldBox& moving, CasterDraw drawCasters, RenderStats& stats) {
+  SetDepthState();
   depth_.Set("uLightViewProjection", lightViewProjection_);
   if (!settledValid_ || settledKey != settledKey_) {
     BeginPass(settled_, true);

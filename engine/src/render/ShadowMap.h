@@ -2,7 +2,6 @@
 #include <epoxy/gl.h>
 
 #include <cstdint>
-#include <functional>
 
 #include "engine/Renderer.h"
 #include "render/FrameView.h"
@@ -12,6 +11,19 @@
 namespace engine::render {
 
 struct FrameLight;
+
+/// A call back into the caller during one call, by reference: unlike std::function it
+/// never allocates for a lambda's captures.
+class CasterDraw {
+ public:
+  template <class F>
+  CasterDraw(F& f) : object_(&f), call_([](void* o, bool settled) { (*static_cast<F*>(o))(settled); }) {}
+  void operator()(bool settled) const { call_(object_, settled); }
+
+ private:
+  void* object_;
+  void (*call_)(void*, bool);
+};
 
 /// Axis-aligned box in world space.
 struct WorldBox {
@@ -35,8 +47,14 @@ class ShadowMap {
   /// Draws the map. drawCasters(settled) issues the draws of the settled or the moving
   /// casters with the depth program bound; settledKey identifies the settled set and
   /// moving bounds the moving casters (empty when none moves).
-  void Render(uint64_t settledKey, const WorldBox& moving, const std::function<void(bool settled)>& drawCasters,
-              RenderStats& stats);
+  void Render(uint64_t settledKey, const WorldBox& moving, CasterDraw drawCasters, RenderStats& stats);
+
+  /// Runs the depth program once in each state Render uses (drawCasters issues a draw),
+  /// and a copy between the maps, so the driver has compiled them before the first stage.
+  template <class F>
+  void Warm(F&& drawCasters) {
+    WarmStates(CasterDraw(drawCasters));
+  }
 
   const Mat4& lightViewProjection() const { return lightViewProjection_; }
   GLuint texture() const { return current_; }
@@ -54,6 +72,8 @@ class ShadowMap {
     bool empty() const { return x1 <= x0 || y1 <= y0; }
   };
   TexelRect TexelsOf(const WorldBox& box) const;
+  void WarmStates(CasterDraw drawCasters);
+  void SetDepthState();
   void MakeTarget(Target& t);
   void BeginPass(const Target& t, bool clear);
 

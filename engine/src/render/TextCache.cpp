@@ -11,33 +11,45 @@ namespace {
 constexpr uint64_t kKeepFrames = 90;
 }
 
-TextCache::Line TextCache::Get(const std::string& text, float size, bool bold) {
-  std::string key = std::to_string(std::lround(size)) + (bold ? "b|" : "r|") + text;
-  auto it = lines_.find(key);
-  if (it != lines_.end()) {
-    it->second.lastUsed = frame_;
-    return it->second.line;
+TextCache::Line TextCache::Get(std::string_view text, float size, bool bold) {
+  // Lines are rendered at whole pixel sizes.
+  const uint64_t params = PackTextParams(static_cast<float>(std::lround(size)), bold);
+  Entry* free = nullptr;
+  for (Entry& e : lines_) {
+    if (!e.used) {
+      if (!free) free = &e;
+      continue;
+    }
+    if (e.key.params == params && e.key.text == text) {
+      e.lastUsed = frame_;
+      return e.line;
+    }
   }
+  if (!free) free = &lines_.emplace_back();
   Line line;
-  std::vector<uint8_t> rgba;
-  if (fonts_.RenderLine(text, size, bold, line.width, line.height, rgba)) {
+  text_.assign(text);
+  if (fonts_.RenderLine(text_, size, bold, line.width, line.height, rgba_)) {
     line.texture = device_.NewTexture();
     // Lines are drawn pixel for pixel at the size they were rendered: no filtering needed.
-    UploadRgba(line.texture, line.width, line.height, rgba.data(), false, false);
+    UploadRgba(line.texture, line.width, line.height, rgba_.data(), false, false);
   }
-  lines_.emplace(std::move(key), Entry{line, frame_});
+  free->key.text.assign(text);
+  free->key.params = params;
+  free->line = line;
+  free->lastUsed = frame_;
+  free->used = true;
+  ++live_;
   return line;
 }
 
 void TextCache::EndFrame() {
   ++frame_;
-  for (auto it = lines_.begin(); it != lines_.end();) {
-    if (frame_ - it->second.lastUsed <= kKeepFrames) {
-      ++it;
-      continue;
-    }
-    if (it->second.line.texture) device_.DeleteTexture(it->second.line.texture);
-    it = lines_.erase(it);
+  for (Entry& e : lines_) {
+    if (!e.used || frame_ - e.lastUsed <= kKeepFrames) continue;
+    if (e.line.texture) device_.DeleteTexture(e.line.texture);
+    e.line = {};
+    e.used = false;
+    --live_;
   }
 }
 

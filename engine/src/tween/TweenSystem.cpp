@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "core/Assert.h"
 #include "engine/Error.h"
 #include "engine/Log.h"
 
@@ -71,6 +72,7 @@ TweenState& TweenSystem::NewState() {
   if (!freeSlots_.empty()) {
     index = freeSlots_.back();
     freeSlots_.pop_back();
+    ENGINE_ASSERT(slots_[index]->index == index && !slots_[index]->killed, "a freed slot is reset and keeps its index");
   } else {
     index = static_cast<uint32_t>(slots_.size());
     slots_.push_back(std::make_unique<TweenState>());
@@ -435,20 +437,21 @@ void TweenSystem::Compact() {
                                 }),
                  running_.end());
   if (pendingFree_.empty()) return;
-  // Callbacks die outside the slot table: their captures may call back into it.
-  std::vector<TweenState> released;
-  released.reserve(pendingFree_.size());
-  std::vector<uint32_t> freed;
-  freed.swap(pendingFree_);
-  for (uint32_t index : freed) {
+  // Callbacks die outside the slot table: their captures may call back into it. Both
+  // lists are kept between frames, so finishing tweens allocates nothing.
+  freedScratch_.swap(pendingFree_);
+  for (uint32_t index : freedScratch_) {
     TweenState& s = *slots_[index];
+    ENGINE_ASSERT(s.killed && s.index == index, "only a killed tween's own slot is freed");
     const uint32_t generation = s.generation;
-    released.push_back(std::move(s));
+    released_.push_back(std::move(s));
     s = TweenState{};
     s.index = index;
     s.generation = generation;
     freeSlots_.push_back(index);
   }
+  freedScratch_.clear();
+  released_.clear();
 }
 
 // --- Calls into game code --------------------------------------------------------

@@ -85,6 +85,8 @@ class TweenSystem final : public EngineSystem {
   std::vector<uint32_t> running_;      // top-level tweens in creation order
   std::vector<uint32_t> freeSlots_;
   std::vector<uint32_t> pendingFree_;  // killed, released after the next walk
+  std::vector<uint32_t> freedScratch_;
+  std::vector<TweenState> released_;
   uint64_t nextCreated_ = 0;
   int activeCount_ = 0;
 };

@@ -124,10 +124,10 @@ void UiLayout::Run() {
     Visit(canvas->gameObject(), root, canvas);
   }
 
-  // Stable by group: within a group the hierarchy order stays (later siblings on top).
-  std::vector<int> order(groups_.size());
-  for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
-  std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+  // Groups by rank, then sorting order, then creation (a total order: no stable sort needed).
+  groupOrder_.resize(groups_.size());
+  for (std::size_t i = 0; i < groupOrder_.size(); ++i) groupOrder_[i] = static_cast<int>(i);
+  std::sort(groupOrder_.begin(), groupOrder_.end(), [&](int a, int b) {
     const Group& x = groups_[a];
     const Group& y = groups_[b];
     if (x.rank != y.rank) return x.rank < y.rank;
@@ -135,9 +135,15 @@ void UiLayout::Run() {
     return x.sequence < y.sequence;
   });
   groupRank_.assign(groups_.size(), 0);
-  for (std::size_t i = 0; i < order.size(); ++i) groupRank_[order[i]] = static_cast<int>(i);
-  std::stable_sort(drawables_.begin(), drawables_.end(),
-                   [&](const Drawable& a, const Drawable& b) { return groupRank_[a.group] < groupRank_[b.group]; });
+  for (std::size_t i = 0; i < groupOrder_.size(); ++i) groupRank_[groupOrder_[i]] = static_cast<int>(i);
+  // Drawables by their group's rank, keeping the hierarchy order within a group (later
+  // siblings on top): a counting sort, stable and without the buffer a stable sort takes.
+  rankStart_.assign(groups_.size() + 1, 0);
+  for (const Drawable& d : drawables_) ++rankStart_[groupRank_[d.group] + 1];
+  for (std::size_t i = 1; i < rankStart_.size(); ++i) rankStart_[i] += rankStart_[i - 1];
+  sorted_.resize(drawables_.size());
+  for (Drawable& d : drawables_) sorted_[rankStart_[groupRank_[d.group]]++] = std::move(d);
+  drawables_.swap(sorted_);
 }
 
 void UiLayout::Visit(GameObject* object, const Frame& parent, Canvas* root) {

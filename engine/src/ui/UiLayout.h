@@ -57,7 +57,11 @@ class UiLayout {
   std::vector<Ref<Canvas>> canvases_;
   std::vector<Group> groups_;
   std::vector<Drawable> drawables_;
-  std::vector<int> groupRank_;  // scratch
+  // Scratch of each pass, kept so that a steady frame allocates nothing.
+  std::vector<int> groupRank_;
+  std::vector<int> groupOrder_;
+  std::vector<int> rankStart_;
+  std::vector<Drawable> sorted_;
   Vec2 screen_{0, 0};
   uint64_t pass_ = 0;
 };
