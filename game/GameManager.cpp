@@ -171,6 +171,7 @@ void GameManager::IsBrokenObject() {
 
 void GameManager::StageClear() {
   int display = fakeStageNum();
+  engine::Log::Info("Stage{0} cleared (frame {1})", stageNum(), CurrentFrame());
   // Both numbers in one commit: an interrupted write keeps the pair consistent.
   GamePreferences::Current().SetInts({{kStageNumKey, stageNum() + 1}, {kFakeStageNumKey, display + 1}});
   _fakeStageNum = display + 1;
