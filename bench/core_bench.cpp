@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/Engine.h"
+#include "engine/Input.h"
 #include "engine/Log.h"
 
 #include "BenchSupport.h"
@@ -53,6 +54,27 @@ void BM_RawPointerRead(benchmark::State& state) {
 }
 BENCHMARK(BM_RawPointerRead);
 
+// An input script of n lines, its events out of order (a recorded session pasted together).
+std::string ScriptOf(int lines) {
+  std::string text;
+  for (int i = 0; i < lines; ++i)
+    text += std::to_string(1 + (i * 7919) % lines) + (i % 2 ? " move 100 200\n" : " down 10 20\n");
+  return text;
+}
+
+void BM_LoadInputScript(benchmark::State& state) {
+  std::string text = ScriptOf(static_cast<int>(state.range(0)));
+  std::vector<InputEvent> out;
+  for (auto _ : state) {
+    auto script = ScriptedInput::FromText(text);
+    out.clear();
+    script->Poll(1, 0, out);  // the first poll sorts
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_LoadInputScript)->Arg(8000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -60,5 +82,7 @@ int main(int argc, char** argv) {
       {"idle component over the empty frame", "BM_Frame_1000IdleComponents/1000", "BM_EmptyFrame", 1, 1000},
       {"updating component over the empty frame", "BM_Frame_1000UpdatingComponents/1000", "BM_EmptyFrame", 1, 1000},
       {"handle resolve vs raw pointer read", "BM_ResolveHandle", "BM_RawPointerRead"},
+      // 12.5 when loading grows linearly with the lines (sorting after every line made it 156).
+      {"input script of 100000 lines vs 8000", "BM_LoadInputScript/100000", "BM_LoadInputScript/8000"},
   });
 }

@@ -23,12 +23,23 @@
 #include "world/BrokenObject.h"
 #include "world/Floor.h"
 #include "world/Top.h"
+#include "world/Trap.h"
 #include "world/Wall.h"
 #include "player/CameraController.h"
 #include "player/PlayerController.h"
 #include "world/Enemy.h"
 
 namespace {
+// The children of `parent` from index `first` on that a player can clear: traps share
+// the parent but are never broken.
+int CountablesFrom(engine::GameObject* parent, int first) {
+  int count = 0;
+  engine::Transform* t = parent->transform();
+  for (int i = first; i < t->childCount(); ++i)
+    if (!t->GetChild(i)->gameObject()->GetComponent<Trap>()) ++count;
+  return count;
+}
+
 uint64_t CurrentFrame() {
   engine::Engine* e = engine::Engine::Current();
   return e ? e->time().frameCount : 0;
@@ -160,6 +171,7 @@ void GameManager::IsBrokenObject() {
 
 void GameManager::StageClear() {
   int display = fakeStageNum();
+  engine::Log::Info("Stage{0} cleared (frame {1})", stageNum(), CurrentFrame());
   // Both numbers in one commit: an interrupted write keeps the pair consistent.
   GamePreferences::Current().SetInts({{kStageNumKey, stageNum() + 1}, {kFakeStageNumKey, display + 1}});
   _fakeStageNum = display + 1;
@@ -315,13 +327,12 @@ void GameManager::CreateMap(int _stageNum) {
   }
   objMaxCount = 0;
   if (stage) {
-    // Countable objects are what the build puts under "HittedObejcts" (breakables, enemies).
+    // Countable objects are the breakables and enemies the build puts under "HittedObejcts".
     engine::GameObject* countedUnder = hittedObjParent.Get();
     const int before = countedUnder ? countedUnder->transform()->childCount() : 0;
     for (const ObjectData& o : stage->objects) PlaceObject(o);
     for (const EnemyData& e : stage->enemies) PlaceEnemy(e);
-    objMaxCount = countedUnder ? data->CheckedMaxCount(*stage, countedUnder->transform()->childCount() - before)
-                               : stage->maxCount;
+    objMaxCount = countedUnder ? data->CheckedMaxCount(*stage, CountablesFrom(countedUnder, before)) : stage->maxCount;
     if (PlayerController* p = player.Get()) p->InitPlayer(stage->playerPos);
   }
   if (Exit* way = exit.Get()) way->transform()->SetPosition(kExitParking);

@@ -27,9 +27,6 @@ class GameObject : public Object {
   int layer() const { return layer_; }
   /// Layers 0..31; the physics layer re-filters colliders on change.
   void SetLayer(int layer);
-  /// Bumped whenever any object's layer changes; lets the physics world skip checking
-  /// every collider's layer each step.
-  static uint64_t layerRevision();
 
   Transform* transform() { return &transform_; }
   const Transform* transform() const { return &transform_; }

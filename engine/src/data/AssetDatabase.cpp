@@ -203,7 +203,7 @@ std::optional<std::string> AssetDatabase::FileInside(const std::string& root, st
     auto [b, r] = std::mismatch(base.begin(), base.end(), real.begin(), real.end());
     // A trailing separator of the root leaves one empty element behind.
     if (b != base.end() && !(std::next(b) == base.end() && b->empty()))
-      return refuse("a symbolic link that leads out of the data folder");
+      return refuse("a symbolic link to somewhere else");
   }
   return full.string();
 }

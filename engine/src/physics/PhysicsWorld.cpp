@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "core/Assert.h"
+#include "core/LayerRevision.h"
+#include "core/TransformWatch.h"
 #include "engine/Collider.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -179,7 +181,7 @@ PhysicsWorld::~PhysicsWorld() {
   }
   colliders_.clear();
   bodies_.clear();
-  for (WatchedTransform& w : watched_) w.transform->Unwatch();
+  for (WatchedTransform& w : watched_) TransformWatch::Unwatch(*w.transform);
 }
 
 PhysicsWorld* PhysicsWorld::Current() {
@@ -204,7 +206,7 @@ uint32_t PhysicsWorld::WatchTransform(Transform* t) {
   auto [it, added] = watchedIndex_.try_emplace(t, static_cast<uint32_t>(watched_.size()));
   if (added) {
     watched_.push_back({t, nullptr, {}});
-    t->Watch(&changes_, it->second);
+    TransformWatch::Watch(*t, &changes_, it->second);
   }
   return it->second;
 }
@@ -212,7 +214,7 @@ uint32_t PhysicsWorld::WatchTransform(Transform* t) {
 void PhysicsWorld::ReleaseTransform(uint32_t i) {
   if (watched_[i].body || !watched_[i].colliders.empty()) return;
   ENGINE_ASSERT(watchedIndex_.at(watched_[i].transform) == i, "a watched transform's number names its own entry");
-  watched_[i].transform->Unwatch();
+  TransformWatch::Unwatch(*watched_[i].transform);
   watchedIndex_.erase(watched_[i].transform);
   uint32_t last = static_cast<uint32_t>(watched_.size() - 1);
   if (i != last) {
@@ -222,7 +224,7 @@ void PhysicsWorld::ReleaseTransform(uint32_t i) {
     for (ColliderState* c : moved.colliders) c->watch = i;
     watchedIndex_[moved.transform] = i;
     // A change it reported under its old number may be pending: look at it once more.
-    moved.transform->Watch(&changes_, i);
+    TransformWatch::Watch(*moved.transform, &changes_, i);
     changes_.push_back(i);
   }
   watched_.pop_back();
@@ -487,7 +489,7 @@ void PhysicsWorld::WakeAround(const btCollisionObject& o) {
 
 void PhysicsWorld::SyncLayers() {
   uint64_t table = layers_ ? layers_->revision() : 0;
-  uint64_t objects = GameObject::layerRevision();
+  uint64_t objects = ObjectLayerRevision();
   if (table == layerTableRevision_ && objects == objectLayerRevision_) return;
   bool matrix = table != layerTableRevision_;
   layerTableRevision_ = table;
@@ -507,7 +509,7 @@ void PhysicsWorld::Sync() {
     uint32_t w = changes_[i];
     if (w >= watched_.size()) continue;
     Transform* t = watched_[w].transform;
-    t->RearmWatch();
+    TransformWatch::Rearm(*t);
     uint64_t v = t->version();
     if (BodyState* b = watched_[w].body; b && b->synced != v) {
       b->synced = v;
