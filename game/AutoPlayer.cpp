@@ -14,6 +14,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "framework/Managers.h"
+#include "framework/PoolManager.h"
 #include "game/Exit.h"
 #include "game/GameManager.h"
 #include "player/PlayerController.h"
@@ -116,9 +117,13 @@ void AutoPlayer::Report(const char* what) const {
   engine::Engine* eng = engine::Engine::Current();
   GameManager& game = Managers::Game();
   const engine::Time& t = eng->time();
-  engine::Log::Info("AUTOPLAY: stage record {}, shown {}, theme {}: {}; {} breaks of {} ({} needed), {} frames, {:.2f} game seconds",
+  // The pool and object figures let a long run show that nothing piles up from stage to stage.
+  const PoolManager& pools = Managers::Pool();
+  engine::Log::Info("AUTOPLAY: stage record {}, shown {}, theme {}: {}; {} breaks of {} ({} needed), {} frames, {:.2f} game seconds; "
+                    "{} pools, {} copies made, {} objects",
                     stage_.record, stage_.shown, stage_.theme, what, game.ojbBrokenCount, game.objMaxCount,
-                    game.stageClearCount(), t.frameCount - stage_.firstFrame, t.time - stage_.startTime);
+                    game.stageClearCount(), t.frameCount - stage_.firstFrame, t.time - stage_.startTime,
+                    pools.PoolCount(), pools.CopiesMade(), eng->world().objectCount());
 }
 
 void AutoPlayer::Play(uint64_t frame, double time, std::vector<engine::InputEvent>& out) {
@@ -223,12 +228,7 @@ void AutoPlayer::Steer(const engine::Vec3& playerPos, double time, std::vector<e
     return;
   }
   if (IsStuck(playerPos, time)) {
-    skipUntil_[target->id()] = time + kSkipTime;
-    // A short walk in a seeded random direction shakes it loose from whatever held it.
-    float a = random_.Range(0.0f, 6.2831853f);
-    detour_ = {std::cos(a), 0, std::sin(a)};
-    detourUntil_ = time + 0.4;
-    target_ = {};
+    GiveUp(target, time);
     return;
   }
   if (time < detourUntil_) {
@@ -242,10 +242,9 @@ void AutoPlayer::Steer(const engine::Vec3& playerPos, double time, std::vector<e
     path_ = planner_.Plan(playerPos, goal, target == exit ? kExitReach : kWeaponReach, classify);
     nextPlanTime_ = time + kPlanInterval;
     if (path_.empty()) {
-      // Nowhere to stand next to it: try another one for a while.
-      skipUntil_[target->id()] = time + kSkipTime;
-      target_ = {};
-      Release(out);
+      // No way there from here: try another one for a while, and shake loose in case the
+      // character itself is wedged in (between pushed furniture and a wall, or in a trap).
+      GiveUp(target, time);
       return;
     }
   }
@@ -262,6 +261,15 @@ void AutoPlayer::Steer(const engine::Vec3& playerPos, double time, std::vector<e
   // Full speed on the way, slower on the last metre so it does not overshoot.
   float strength = std::clamp(distance / 1.0f, 0.35f, 1.0f);
   DragToward(dir / distance, strength, out);
+}
+
+void AutoPlayer::GiveUp(engine::GameObject* target, double time) {
+  skipUntil_[target->id()] = time + kSkipTime;
+  // A short walk in a seeded random direction shakes it loose from whatever held it.
+  float a = random_.Range(0.0f, 6.2831853f);
+  detour_ = {std::cos(a), 0, std::sin(a)};
+  detourUntil_ = time + 0.4;
+  target_ = {};
 }
 
 void AutoPlayer::DragToward(const engine::Vec3& direction, float strength, std::vector<engine::InputEvent>& out) {

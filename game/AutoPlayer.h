@@ -70,6 +70,8 @@ class AutoPlayer : public engine::InputSource {
   engine::GameObject* OpenExit() const;
 
   bool IsStuck(const engine::Vec3& playerPos, double time);
+  /// Leaves `target` alone for a while and walks a short seeded detour.
+  void GiveUp(engine::GameObject* target, double time);
   void DrawFinger() const;
 
   Settings settings_;
