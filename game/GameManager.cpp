@@ -1,5 +1,6 @@
 #include "game/GameManager.h"
 
+#include <algorithm>
 #include <charconv>
 #include <optional>
 #include <string>
@@ -172,8 +173,11 @@ void GameManager::IsBrokenObject() {
 void GameManager::StageClear() {
   int display = fakeStageNum();
   engine::Log::Info("Stage{0} cleared (frame {1})", stageNum(), CurrentFrame());
+  // After a fallback to stage 0 a negative stored number would replay stage 0 until it climbed
+  // back to 0; the stage actually played moves the count on instead.
+  int next = std::max(stageNum(), _builtStageNum) + 1;
   // Both numbers in one commit: an interrupted write keeps the pair consistent.
-  GamePreferences::Current().SetInts({{kStageNumKey, stageNum() + 1}, {kFakeStageNumKey, display + 1}});
+  GamePreferences::Current().SetInts({{kStageNumKey, next}, {kFakeStageNumKey, display + 1}});
   _fakeStageNum = display + 1;
   PlayerController* character = player.Get();
   Exit* way = exit.Get();
@@ -325,6 +329,7 @@ void GameManager::CreateMap(int _stageNum) {
     number = 0;
     stage = data->GetStage(number);
   }
+  _builtStageNum = number;
   objMaxCount = 0;
   if (stage) {
     // Countable objects are the breakables and enemies the build puts under "HittedObejcts".
