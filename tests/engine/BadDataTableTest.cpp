@@ -321,6 +321,11 @@ std::vector<Row> Rows() {
          EXPECT_EQ(Layers::LayerToName(2), "");
        },
        {"PHYSICS: ", "project.json", "\"layers\"[2]: the name \"Map\" is already layer 1; left unnamed"}},
+      {"a layer number past any int in the collision matrix",
+       {{"data/project.json",
+         R"({"layers": ["Default", "Map"], "tags": ["Untagged", "Room"], "collisionMatrix": [[4294967297, 0, false]]})"}},
+       [](Folder&) { EXPECT_TRUE(Layers::LayersCollide(1, 0)); },  // not wrapped around to layer 1
+       {"PHYSICS: ", "project.json", "\"collisionMatrix\"[0] names an unknown layer 4294967297; skipped"}},
       {"a data asset without its type",
        {{"data/tables/Untyped.json", R"({"fields": {"rows": [{"time": 2}]}})"}},
        [](Folder&) {
