@@ -83,9 +83,6 @@ std::vector<engine::Vec3> AutoPlayPlanner::Plan(const engine::Vec3& from, const 
   std::unordered_map<Key, float, KeyHash> best;
   open.push({heuristic(start), 0, start});
   best[start] = 0;
-  // A body that stands on a trap already (pushed there, or walked in before it was seen) must
-  // be able to walk off it: then traps are ground like any other for this one plan.
-  const bool onHazard = Test(start, from.y, classify) == Cell::Hazard;
   int expanded = 0;
   while (!open.empty() && expanded < settings_.maxExpanded) {
     Node n = open.top();
@@ -101,6 +98,9 @@ std::vector<engine::Vec3> AutoPlayPlanner::Plan(const engine::Vec3& from, const 
       std::reverse(path.begin(), path.end());
       return path;
     }
+    // A character a trap has caught stands in hazard cells, often pressed against a wall as
+    // well: it may walk off them, but never from open floor onto one.
+    const bool escaping = Test(n.key, from.y, classify) != Cell::Free;
     for (int dx = -1; dx <= 1; ++dx)
       for (int dz = -1; dz <= 1; ++dz) {
         if (!dx && !dz) continue;
@@ -110,7 +110,7 @@ std::vector<engine::Vec3> AutoPlayPlanner::Plan(const engine::Vec3& from, const 
         // wall or a piece of furniture it may still step away from it.
         auto passable = [&](const Key& k) {
           Cell c = Test(k, from.y, classify);
-          if (c == Cell::Hazard) return onHazard;
+          if (c == Cell::Hazard) return escaping;
           bool nearStart = std::abs(k.x - start.x) <= kStartSlack && std::abs(k.z - start.z) <= kStartSlack;
           return c != Cell::Blocked || nearStart;
         };

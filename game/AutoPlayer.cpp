@@ -14,6 +14,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "framework/Managers.h"
+#include "framework/PoolManager.h"
 #include "game/Exit.h"
 #include "game/GameManager.h"
 #include "player/PlayerController.h"
@@ -27,7 +28,6 @@ namespace {
 constexpr double kPlanInterval = 0.5;       // seconds between fresh plans (things move)
 constexpr double kStuckTime = 1.5;          // no progress for this long: give up on the target
 constexpr double kSkipTime = 4.0;           // a target given up on is left alone this long
-constexpr int kFailedPlansBeforeDetour = 3;  // targets in a row without a way to them
 constexpr float kArrive = 0.3f;             // a waypoint this close is reached
 constexpr uint64_t kTapInterval = 20;       // frames between two taps on touch-to-start
 constexpr float kFingerRadius = 18.0f;      // the ring drawn in a window, pixels
@@ -117,9 +117,13 @@ void AutoPlayer::Report(const char* what) const {
   engine::Engine* eng = engine::Engine::Current();
   GameManager& game = Managers::Game();
   const engine::Time& t = eng->time();
-  engine::Log::Info("AUTOPLAY: stage record {}, shown {}, theme {}: {}; {} breaks of {} ({} needed), {} frames, {:.2f} game seconds",
+  // The pool and object figures let a long run show that nothing piles up from stage to stage.
+  const PoolManager& pools = Managers::Pool();
+  engine::Log::Info("AUTOPLAY: stage record {}, shown {}, theme {}: {}; {} breaks of {} ({} needed), {} frames, {:.2f} game seconds; "
+                    "{} pools, {} copies made, {} objects",
                     stage_.record, stage_.shown, stage_.theme, what, game.ojbBrokenCount, game.objMaxCount,
-                    game.stageClearCount(), t.frameCount - stage_.firstFrame, t.time - stage_.startTime);
+                    game.stageClearCount(), t.frameCount - stage_.firstFrame, t.time - stage_.startTime,
+                    pools.PoolCount(), pools.CopiesMade(), eng->world().objectCount());
 }
 
 void AutoPlayer::Play(uint64_t frame, double time, std::vector<engine::InputEvent>& out) {
@@ -224,9 +228,7 @@ void AutoPlayer::Steer(const engine::Vec3& playerPos, double time, std::vector<e
     return;
   }
   if (IsStuck(playerPos, time)) {
-    skipUntil_[target->id()] = time + kSkipTime;
-    StartDetour(time);
-    target_ = {};
+    GiveUp(target, time);
     return;
   }
   if (time < detourUntil_) {
@@ -240,16 +242,11 @@ void AutoPlayer::Steer(const engine::Vec3& playerPos, double time, std::vector<e
     path_ = planner_.Plan(playerPos, goal, target == exit ? kExitReach : kWeaponReach, classify);
     nextPlanTime_ = time + kPlanInterval;
     if (path_.empty()) {
-      // Nowhere to stand next to it: try another one for a while. When no target can be
-      // reached, the fault is where the character stands (wedged against something the
-      // plan counts as blocked): step away from it before planning again.
-      skipUntil_[target->id()] = time + kSkipTime;
-      target_ = {};
-      if (++failedPlans_ >= kFailedPlansBeforeDetour) StartDetour(time);
-      Release(out);
+      // No way there from here: try another one for a while, and shake loose in case the
+      // character itself is wedged in (between pushed furniture and a wall, or in a trap).
+      GiveUp(target, time);
       return;
     }
-    failedPlans_ = 0;
   }
   // Drop reached waypoints; the last leg aims at the target itself, so the weapon meets it.
   while (path_.size() > 2 && glm::length(Flat(path_[1] - playerPos)) < kArrive) path_.erase(path_.begin());
@@ -266,12 +263,13 @@ void AutoPlayer::Steer(const engine::Vec3& playerPos, double time, std::vector<e
   DragToward(dir / distance, strength, out);
 }
 
-void AutoPlayer::StartDetour(double time) {
+void AutoPlayer::GiveUp(engine::GameObject* target, double time) {
+  skipUntil_[target->id()] = time + kSkipTime;
   // A short walk in a seeded random direction shakes it loose from whatever held it.
   float a = random_.Range(0.0f, 6.2831853f);
   detour_ = {std::cos(a), 0, std::sin(a)};
   detourUntil_ = time + 0.4;
-  failedPlans_ = 0;
+  target_ = {};
 }
 
 void AutoPlayer::DragToward(const engine::Vec3& direction, float strength, std::vector<engine::InputEvent>& out) {

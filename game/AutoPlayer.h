@@ -33,7 +33,7 @@ class AutoPlayer : public engine::InputSource {
   ~AutoPlayer() override;
 
   void Poll(uint64_t frame, double time, std::vector<engine::InputEvent>& out) override;
-  bool QuitRequested() const override { return quit_; }
+  bool quitRequested() const override { return quit_; }
 
   /// Stage changes seen so far.
   int stagesPlayed() const { return stagesPlayed_; }
@@ -64,13 +64,14 @@ class AutoPlayer : public engine::InputSource {
   void Play(uint64_t frame, double time, std::vector<engine::InputEvent>& out);
   void TapTouchToStart(uint64_t frame, std::vector<engine::InputEvent>& out);
   void Steer(const engine::Vec3& playerPos, double time, std::vector<engine::InputEvent>& out);
-  void StartDetour(double time);
   void Release(std::vector<engine::InputEvent>& out);
   void DragToward(const engine::Vec3& direction, float length, std::vector<engine::InputEvent>& out);
   engine::GameObject* ChooseTarget(const engine::Vec3& playerPos, double time);
   engine::GameObject* OpenExit() const;
 
   bool IsStuck(const engine::Vec3& playerPos, double time);
+  /// Leaves `target` alone for a while and walks a short seeded detour.
+  void GiveUp(engine::GameObject* target, double time);
   void DrawFinger() const;
 
   Settings settings_;
@@ -97,6 +98,5 @@ class AutoPlayer : public engine::InputSource {
   double progressTime_ = 0;
   int progressHp_ = -1;
   double detourUntil_ = 0;
-  int failedPlans_ = 0;  // plans in a row that found no way to their target
   engine::Vec3 detour_{0, 0, 1};
 };

@@ -73,6 +73,33 @@ TEST_F(AutoPlayPlannerTest, ATrapBetweenTheCharacterAndTheTargetIsWalkedAround) 
     }
 }
 
+TEST_F(AutoPlayPlannerTest, ACaughtCharacterWalksOffItsTrapButNeverOntoAnother) {
+  // A trap lies across the way to the target; the character stands where a catch left it.
+  Box("MouseTrap", {0, 0.1f, 0}, {2.4f, 0.2f, 1.2f}, true)->AddComponent<Trap>();
+  struct Case {
+    const char* where;
+    engine::Vec3 trap, from;
+    bool wall;  // a wall along x = 2 presses the character against the trap
+  };
+  for (const Case& c : {Case{"in the middle of a trap", {0, 0.1f, -3}, {0, 0, -3}, false},
+                        Case{"between a wall and a trap", {1.2f, 0.1f, -3}, {1.75f, 0, -3}, true}}) {
+    SCOPED_TRACE(c.where);
+    engine::GameObject* caught = Box("MouseTrap", c.trap, {1.1f, 0.2f, 0.8f}, true);
+    caught->AddComponent<Trap>();
+    engine::GameObject* wall = c.wall ? Box("Wall", {2.15f, 1.5f, 0}, {0.3f, 3, 12}) : nullptr;
+    auto path = Plan(c.from);
+    ASSERT_GE(path.size(), 2u);
+    EXPECT_LT(std::hypot(path.back().x, path.back().z - 3), 0.9f + 0.3f);
+    for (std::size_t i = 0; i + 1 < path.size(); ++i)
+      for (int k = 0; k <= 10; ++k) {
+        engine::Vec3 q = path[i] + (path[i + 1] - path[i]) * (k / 10.0f);
+        EXPECT_FALSE(std::abs(q.x) < 1.2f + 0.3f && std::abs(q.z) < 0.6f + 0.3f) << q.x << ", " << q.z;
+      }
+    eng.world().DestroyImmediate(caught);
+    if (wall) eng.world().DestroyImmediate(wall);
+  }
+}
+
 TEST_F(AutoPlayPlannerTest, AWallAcrossTheRoomLeavesNoPath) {
   Box("Wall", {0, 1.5f, 0}, {12, 3, 0.3f});
   auto path = Plan({0, 0, -3});
