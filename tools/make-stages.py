@@ -216,7 +216,7 @@ STAGES = [
            ("TV", 3.6, 5.8, 90), ("Table", -1.4, 5.8, 0), ("Vase", -1.1, 5.8, 0, ON_TABLE),
            ("Plates", -1.8, 5.7, 0, ON_TABLE), ("Chair", -3.1, 5.8, -90), ("Plant", -3.7, 3.0, 0),
            ("Box_Crate", 1.6, 3.2, 5), ("Computer", 3.4, 7.3, 90), ("Fan", 0.8, 3.0, 0)],
-        "enemies": [("Enemy_Neighbor", 0.4, 6.8, 180, "Sit"), ("Enemy_Boss", -0.4, 0.6, 210, "Dance"),
+        "enemies": [("Enemy_Neighbor", 0.4, 6.8, 180, "Sit"), ("Enemy_Boss", 1.0, -2.6, 210, "Dance"),
                     ("Enemy_Neighbor", -2.2, -1.4, 140, "Default")],
         "hazards": [("MouseTrap", 0.0, 4.4, 0), ("HoleTrap", 1.5, -0.4, 0), ("MouseTrap", -1.6, -3.0, -20)],
     },
