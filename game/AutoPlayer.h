@@ -33,7 +33,7 @@ class AutoPlayer : public engine::InputSource {
   ~AutoPlayer() override;
 
   void Poll(uint64_t frame, double time, std::vector<engine::InputEvent>& out) override;
-  bool QuitRequested() const override { return quit_; }
+  bool quitRequested() const override { return quit_; }
 
   /// Stage changes seen so far.
   int stagesPlayed() const { return stagesPlayed_; }
