@@ -120,8 +120,11 @@ TEST_F(AutoPlayPlannerTest, AWallWithADoorIsCrossedThroughTheSlidingHalvesOnly) 
   ASSERT_GE(path.size(), 2u);
   EXPECT_LT(std::hypot(path.back().x, path.back().z - 3), 0.9f + 0.3f);
   // Where the path crosses the wall's line, it is inside the opening between the partitions.
-  for (std::size_t i = 0; i + 1 < path.size(); ++i)
-    if ((path[i].z < 0) != (path[i + 1].z < 0)) EXPECT_LT(std::abs(path[i].x + path[i + 1].x) / 2, 1.3f - 0.3f);
+  for (std::size_t i = 0; i + 1 < path.size(); ++i) {
+    if ((path[i].z < 0) != (path[i + 1].z < 0)) {
+      EXPECT_LT(std::abs(path[i].x + path[i + 1].x) / 2, 1.3f - 0.3f);
+    }
+  }
 }
 
 TEST_F(AutoPlayPlannerTest, ACharacterShutInWithATrapInTheGapCrossesItUnlessThereIsAnotherWay) {
