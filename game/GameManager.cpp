@@ -165,7 +165,7 @@ void GameManager::ZoomOutCompleted() {
 
 void GameManager::IsBrokenObject() {
   ++ojbBrokenCount;
-  if (brokenEvent.HasSubscribers())
+  if (brokenEvent.hasSubscribers())
     brokenEvent.Raise(static_cast<float>(ojbBrokenCount) / static_cast<float>(objMaxCount));
   if (ojbBrokenCount == _stageClearCount) StageClear();
 }
@@ -211,7 +211,7 @@ void GameManager::GoNextStage() {
   ReturnOpening();
   ojbBrokenCount = 0;
   _stageClearCount = 0;
-  if (stageDestroyEvent.HasSubscribers()) {
+  if (stageDestroyEvent.hasSubscribers()) {
     stageDestroyEvent.Raise();
     stageDestroyEvent.Clear();
   }
@@ -355,7 +355,7 @@ void GameManager::FinishMap(int number) {
   if (OpeningSequence* opening = currentOpeningSequence.Get()) mapCreatFinishEvent.Add(opening, &OpeningSequence::Init);
   SceneManagerEx* scenes = &Managers::Scene();
   mapCreatFinishEvent.Add(scenes, &SceneManagerEx::FadeOut);
-  if (mapCreatFinishEvent.HasSubscribers()) {
+  if (mapCreatFinishEvent.hasSubscribers()) {
     mapCreatFinishEvent.Raise();
     mapCreatFinishEvent.Clear();
   }

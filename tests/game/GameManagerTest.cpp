@@ -181,7 +181,7 @@ TEST_F(GameManagerTest, NextStageReturnsPooledObjectsAndResetsCountersBeforeBuil
   game().GoNextStage();
   EXPECT_EQ(clears, 1);
   EXPECT_EQ(countAtDestroy, 0);
-  EXPECT_FALSE(game().stageDestroyEvent.HasSubscribers());
+  EXPECT_FALSE(game().stageDestroyEvent.hasSubscribers());
   EXPECT_FALSE(game().isStageStart());
   EXPECT_EQ(game().stageClearCount(), 1);  // stage 1's, not stage 0's 3
   // Stage 1's two crates came back from the pool of stage 0's five.
@@ -199,13 +199,13 @@ TEST_F(GameManagerTest, ClearEmptiesTheFourStageEventsAndTheCounters) {
   g.ojbBrokenCount = 4;
   g.Clear();
   EXPECT_EQ(g.ojbBrokenCount, 0);
-  EXPECT_FALSE(g.stageSequenceEvent.HasSubscribers());
-  EXPECT_FALSE(g.stageStartEvent.HasSubscribers());
-  EXPECT_FALSE(g.stageClearEvent.HasSubscribers());
-  EXPECT_FALSE(g.brokenEvent.HasSubscribers());
-  EXPECT_TRUE(g.stageOverEvent.HasSubscribers());
-  EXPECT_TRUE(g.stageDestroyEvent.HasSubscribers());
-  EXPECT_TRUE(g.mapCreatFinishEvent.HasSubscribers());
+  EXPECT_FALSE(g.stageSequenceEvent.hasSubscribers());
+  EXPECT_FALSE(g.stageStartEvent.hasSubscribers());
+  EXPECT_FALSE(g.stageClearEvent.hasSubscribers());
+  EXPECT_FALSE(g.brokenEvent.hasSubscribers());
+  EXPECT_TRUE(g.stageOverEvent.hasSubscribers());
+  EXPECT_TRUE(g.stageDestroyEvent.hasSubscribers());
+  EXPECT_TRUE(g.mapCreatFinishEvent.hasSubscribers());
 }
 
 TEST_F(GameManagerTest, MissingStageDataIsReportedAndNothingIsBuilt) {

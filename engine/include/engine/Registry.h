@@ -86,7 +86,7 @@ class TypeInfo {
   /// The field of that name (own or inherited); `owner` is adjusted to the field's owner.
   const FieldInfo* FindField(std::string_view name, void*& owner) const;
   /// True when any field may hold references to scene objects or components.
-  bool HoldsSceneRefs() const;
+  bool holdsSceneRefs() const;
 
   /// Runs the operation on `owner` with arguments given in data (object paths start at
   /// `base`). Nothing when this type and its bases have no operation of that name; ""

@@ -44,7 +44,7 @@ class ValueType {
   virtual void Assign(void* dst, const void* src) const = 0;
   /// True when a value may hold references to scene objects or components, which
   /// instantiation remaps to the copy's counterparts.
-  virtual bool HoldsSceneRefs() const { return false; }
+  virtual bool holdsSceneRefs() const { return false; }
 
  private:
   ValueKind kind_;
@@ -84,7 +84,7 @@ class ListValueType : public ValueType {
   virtual void Resize(void* list, std::size_t n) const = 0;
   virtual void* At(void* list, std::size_t i) const = 0;
   const void* At(const void* list, std::size_t i) const { return At(const_cast<void*>(list), i); }
-  bool HoldsSceneRefs() const override { return element_->HoldsSceneRefs(); }
+  bool holdsSceneRefs() const override { return element_->holdsSceneRefs(); }
 
  private:
   const ValueType* element_;
@@ -96,7 +96,7 @@ class RecordValueType : public ValueType {
   explicit RecordValueType(std::type_index t) : ValueType(ValueKind::Record, t) {}
   /// The registered record, or null while it is not registered.
   const TypeInfo* info() const;
-  bool HoldsSceneRefs() const override;
+  bool holdsSceneRefs() const override;
 };
 
 /// Ref<T> to a scene object, a component or an asset.
@@ -113,7 +113,7 @@ class RefValueType : public ValueType {
   virtual void Set(void* ref, Object* object) const = 0;
   /// Stores a raw id (the loaders' placeholders for references not yet resolved).
   virtual void SetId(void* ref, ObjectId id) const = 0;
-  bool HoldsSceneRefs() const override { return kind() != ValueKind::AssetRef; }
+  bool holdsSceneRefs() const override { return kind() != ValueKind::AssetRef; }
 
  private:
   std::type_index target_;
