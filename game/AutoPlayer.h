@@ -44,8 +44,9 @@ class AutoPlayer : public engine::InputSource {
   bool fingerDown() const { return held_; }
 
   /// What a cell holding `hit` means for a walk to `target`: the target's own cells are the
-  /// goal, traps are kept away from, doors and the exit are walked through, the floor and
-  /// other trigger volumes are free, anything else blocks.
+  /// goal, traps are kept away from, a door's sliding halves and the exit are walked through,
+  /// the floor and other trigger volumes are free, anything else (a door's fixed partitions
+  /// included) blocks.
   static AutoPlayPlanner::Cell Classify(engine::GameObject* hit, bool trigger, engine::GameObject* target);
 
  private:
