@@ -270,7 +270,7 @@ STAGES = [
                   ("Vase", 0.3, -0.5, 0, ON_TABLE), ("Bottle", -0.3, -0.4, 0, ON_TABLE),
                   ("Plates", 0, -0.3, 0, ON_TABLE), ("Lamp", 4.1, -0.2, 0), ("Plant", -4.0, -4.4, 0),
                   ("Plant", 4.0, -4.4, 0), ("Fan", 4.05, -2.6, 90), ("SaftyBox", -4.0, 0.6, -90)]
-        + kitchen_run(-4.7, 6.1, 2, on=("Plates", "Bottle", "Vase", "Plates", "Bottle", "Bottle")) + [
+        + kitchen_run(-4.4, 6.1, 2, on=("Plates", "Bottle", "Vase", "Plates")) + [
             ("Fridge", 4.15, 5.9, 90), ("Washer", 4.15, 4.9, 90)] + dining(0.4, 4.3, on=("Plates", "Vase", "Bottle"))
         + [("Chair", 0.4, 3.2, 180), ("TrashBin", -4.2, 2.7, 0)]
         + [("Bookshelf", x, 11.35, 0) for x in (-3.6, -2.1)] + [("SaftyBox", 3.9, 11.1, 0), ("Plant", 2.8, 11.2, 0)]
