@@ -44,25 +44,28 @@ void RegisterReceiver() {
   reg.Operation("Say", [](EventReceiver& r, std::string s) { r.calls += static_cast<int>(s.size() % 3); });
 }
 
-// The paths the shipped clips animate; "UI" nodes carry an image or a text so the graphic
-// bindings find their component.
+// Every path the shipped clips animate; nodes of screens carry an image or a text so the
+// graphic bindings find their component, the others a mesh with a material.
 struct RigNode {
   const char* path;
   enum { Mesh, Picture, Label } kind;
 };
 constexpr std::array kRig = {
-    RigNode{"Body", RigNode::Mesh},          RigNode{"Head", RigNode::Mesh},
-    RigNode{"Head/Mouth", RigNode::Mesh},    RigNode{"ArmL", RigNode::Mesh},
-    RigNode{"ArmR", RigNode::Mesh},          RigNode{"LegL", RigNode::Mesh},
-    RigNode{"LegR", RigNode::Mesh},          RigNode{"Model", RigNode::Mesh},
-    RigNode{"Model/Head", RigNode::Mesh},    RigNode{"Model/Head/Mouth", RigNode::Mesh},
-    RigNode{"Model/HipL", RigNode::Mesh},    RigNode{"Hinge", RigNode::Mesh},
-    RigNode{"Pivot", RigNode::Mesh},         RigNode{"Pivot/#Shade", RigNode::Mesh},
-    RigNode{"Cheese", RigNode::Mesh},        RigNode{"Hole", RigNode::Mesh},
-    RigNode{"Fade", RigNode::Picture},       RigNode{"Glow", RigNode::Picture},
-    RigNode{"Arrow", RigNode::Picture},      RigNode{"Panel", RigNode::Picture},
-    RigNode{"Panel/Line1", RigNode::Label},  RigNode{"Title", RigNode::Label},
-    RigNode{"Hint", RigNode::Picture},       RigNode{"Hint/Label", RigNode::Label},
+    RigNode{"ArmL", RigNode::Mesh}, RigNode{"ArmR", RigNode::Mesh}, RigNode{"Arrow", RigNode::Picture},
+    RigNode{"Board", RigNode::Picture}, RigNode{"Body", RigNode::Mesh}, RigNode{"Cheese", RigNode::Mesh},
+    RigNode{"Fade", RigNode::Picture}, RigNode{"Glow", RigNode::Picture}, RigNode{"Head", RigNode::Mesh},
+    RigNode{"Hinge", RigNode::Mesh}, RigNode{"Hint", RigNode::Picture}, RigNode{"Hole", RigNode::Mesh},
+    RigNode{"LegL", RigNode::Mesh}, RigNode{"LegR", RigNode::Mesh}, RigNode{"Model", RigNode::Mesh},
+    RigNode{"Pad", RigNode::Picture}, RigNode{"Panel", RigNode::Picture}, RigNode{"Pivot", RigNode::Mesh},
+    RigNode{"Rim", RigNode::Picture}, RigNode{"Shout", RigNode::Label}, RigNode{"Title", RigNode::Label},
+    RigNode{"Head/Mouth", RigNode::Mesh}, RigNode{"Hint/Label", RigNode::Label},
+    RigNode{"Model/Head", RigNode::Mesh}, RigNode{"Model/HipL", RigNode::Mesh},
+    RigNode{"Model/HipR", RigNode::Mesh}, RigNode{"Model/ShoulderL", RigNode::Mesh},
+    RigNode{"Panel/Line1", RigNode::Label}, RigNode{"Panel/Line2", RigNode::Label},
+    RigNode{"Panel/Line3", RigNode::Label}, RigNode{"Pivot/#Shade", RigNode::Mesh},
+    RigNode{"Pivot/Head", RigNode::Mesh}, RigNode{"Model/Head/BrowL", RigNode::Mesh},
+    RigNode{"Model/Head/BrowR", RigNode::Mesh}, RigNode{"Model/Head/EyeL", RigNode::Mesh},
+    RigNode{"Model/Head/EyeR", RigNode::Mesh}, RigNode{"Model/Head/Mouth", RigNode::Mesh},
 };
 
 engine::GameObject* Child(engine::World& world, engine::GameObject* root, std::string_view path) {
@@ -85,6 +88,10 @@ engine::GameObject* MakeRig(LoaderSession& s) {
   engine::GameObject* root = world.CreateObject("FuzzRig");
   root->AddComponent<EventReceiver>();
   engine::Material* shown = engine::Assets::Find<engine::Material>("Mat_Bat");
+  // Tracks on the root itself: a model's colour and a popup's fade.
+  root->AddComponent<engine::MeshFilter>();
+  root->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(shown);
+  root->AddComponent<engine::Image>();
   for (const RigNode& node : kRig) {
     engine::GameObject* go = Child(world, root, node.path);
     if (node.kind == RigNode::Mesh) {

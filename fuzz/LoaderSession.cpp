@@ -39,6 +39,10 @@ LoaderSession& LoaderSession::Get(int inputsPerEngine) {
   // Never destroyed: at exit the engine's own statics may already be gone. It stays
   // reachable, so leak checks do not count it.
   static LoaderSession* session = new LoaderSession;
+  // One file a name would pile up a million files in the scratch folder.
+  std::error_code ec;
+  for (const std::string& file : session->written_) fs::remove(file, ec);
+  session->written_.clear();
   if (!session->eng_ || ++session->inputs_ > inputsPerEngine) session->Renew();
   return *session;
 }
@@ -64,17 +68,13 @@ void LoaderSession::Renew() {
 
 std::string LoaderSession::FreshName() { return "Fuzz" + std::to_string(++names_); }
 
-std::string LoaderSession::Write(std::string_view relative, const uint8_t* data, std::size_t size) const {
+std::string LoaderSession::Write(std::string_view relative, const uint8_t* data, std::size_t size) {
   fs::path path = fs::path(root_) / relative;
+  written_.push_back(path.string());
   fs::create_directories(path.parent_path());
   std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data),
                                                                static_cast<std::streamsize>(size));
   return path.string();
-}
-
-void LoaderSession::Restore(std::string_view relative) const {
-  fs::copy_file(fs::path(SMASHROOM_SOURCE_DATA_DIR) / relative, fs::path(root_) / relative,
-                fs::copy_options::overwrite_existing);
 }
 
 }  // namespace fuzz

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 class Engine;
@@ -29,16 +30,14 @@ class LoaderSession {
   }
   /// A name no input of this process used before ("Fuzz17"): loaders remember names.
   std::string FreshName();
-  /// Writes the input to <root>/<relative>, folders made; the path written.
-  std::string Write(std::string_view relative, const uint8_t* data, std::size_t size) const;
-  /// Puts the shipped file <relative> back into the scratch copy (after an input replaced it).
-  void Restore(std::string_view relative) const;
-  /// Drops the engine now: the next Get makes a new one.
-  void Retire();
+  /// Writes the input to <root>/<relative>, folders made; the path written. The file goes
+  /// when the next input starts (what was read from it stays loaded).
+  std::string Write(std::string_view relative, const uint8_t* data, std::size_t size);
 
  private:
   LoaderSession();
   void Renew();
+  void Retire();
 
   engine::Engine* eng_ = nullptr;
   engine::Preferences* prefs_ = nullptr;
@@ -46,6 +45,7 @@ class LoaderSession {
   int inputs_ = 0;
   bool fresh_ = false;
   uint64_t names_ = 0;
+  std::vector<std::string> written_;  // files of the current input
 };
 
 }  // namespace fuzz

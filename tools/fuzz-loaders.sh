@@ -7,11 +7,12 @@
 #
 # Each target runs until RUNS inputs (default 1000000) or MINUTES (default 10), whichever comes
 # first, at most PROCESSES targets at a time (default 6), seeded from fuzz/seeds/<target>/, its
-# kept corpus and the shipped data files of its kind. Reported per target: inputs run, coverage
+# kept corpus, the shipped data files of its kind and its working corpus of earlier runs
+# (build/fuzz/loaders/<target>/work). -m 0 only minimises the kept corpus again. Reported per target: inputs run, coverage
 # (edges reached of those instrumented), crashes, hangs (an input over 1 s timed alone), sanitizer reports,
 # out-of-memory inputs (over 2 GB) and peak memory. Every finding is copied into the kept corpus
-# (finding-<kind>-<hash>) so the replay fails until it is fixed; the rest of the corpus is
-# minimised to the inputs that reach new coverage. Logs and artifacts stay in build/fuzz/loaders/.
+# (finding-<kind>-<hash>) so the replay fails until it is fixed; the rest of the kept corpus is
+# the fewest inputs that reach every edge the working corpus reaches. Logs and artifacts stay in build/fuzz/loaders/.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 minutes=10 runs=1000000 procs=6
@@ -52,15 +53,33 @@ shipped() {
   esac
 }
 
+# A dictionary of the words its inputs are made of: every quoted word of the shipped files of
+# its kind, JSON's own and numbers at the edges of what the readers accept.
+dictionary() {
+  case $1 in
+    input) printf '"%s"\n' down move up key 1.5s Escape space '#' ;;
+    prefs) ;;
+    *)
+      printf '"%s"\n' '{' '}' '[' ']' ':' ',' true false null 1e400 -1 0.0 1e-30 1e30 2147483648 -2147483649 \
+        NaN Infinity '\"\"'
+      shipped "$1" | xargs -r cat | grep -oE '"[A-Za-z_#@][A-Za-z0-9_ ./#@-]{0,40}"' | sort -u | sed 's/"/\\"/g; s/.*/"&"/' ;;
+  esac
+}
+
 run_one() {
   local t=$1 dir="$out/$1"
-  rm -rf "$dir" && mkdir -p "$dir/work" "$dir/artifacts" "$root/fuzz/corpus/$t"
+  # The working corpus of earlier runs stays in build/; the kept one and the seeds join it.
+  rm -rf "$dir/artifacts" "$dir/min" "$dir"/warm-* && mkdir -p "$dir/work" "$dir/artifacts" "$root/fuzz/corpus/$t"
   find "$root/fuzz/seeds/$t" "$root/fuzz/corpus/$t" -type f -exec cp {} "$dir/work/" \; 2>/dev/null || true
   shipped "$t" | xargs -r cp -t "$dir/work/"
+  [ "$minutes" -gt 0 ] || { : >"$dir/log"; keep "$t"; return; }
   # Inputs over 1 s are written as slow units (timed again below); one over 10 s stops the run.
   # Leak checks are off: assets stay for their engine's life by design; the replay under the
   # dev build checks leaks at exit.
-  (cd "$dir" && /usr/bin/time -f "%M" -o "$dir/rss-kb" "$build/fuzz/${t}_fuzz" -runs="$runs" \
+  local dict=()
+  dictionary "$t" >"$dir/dict"
+  [ -s "$dir/dict" ] && dict=(-dict="$dir/dict")
+  (cd "$dir" && /usr/bin/time -f "%M" -o "$dir/rss-kb" "$build/fuzz/${t}_fuzz" -runs="$runs" "${dict[@]}" \
     -max_total_time=$((minutes * 60)) -timeout=10 -rss_limit_mb=2048 -detect_leaks=0 -report_slow_units=1 \
     -print_final_stats=1 -artifact_prefix="$dir/artifacts/" "$dir/work" >"$dir/log" 2>&1) || true
   # An input slower than 1 s is timed again alone, after itself once: the first input of a
@@ -73,19 +92,30 @@ run_one() {
   for f in "$dir"/artifacts/*; do
     [ -f "$f" ] && cp "$f" "$root/fuzz/corpus/$t/finding-$(basename "$f")"
   done
-  local fresh="$dir/min"
+  keep "$t"
+}
+
+# The kept corpus: the fewest inputs of the working corpus that reach every edge it reaches
+# (counters left out, so CI replays it in seconds).
+keep() {
+  local t=$1 dir="$out/$1" fresh="$out/$1/min"
   mkdir -p "$fresh"
-  "$build/fuzz/${t}_fuzz" -merge=1 -detect_leaks=0 -timeout=10 "$fresh" "$dir/work" >"$dir/merge.log" 2>&1 || true
+  "$build/fuzz/${t}_fuzz" -set_cover_merge=1 -use_counters=0 -detect_leaks=0 -timeout=10 "$fresh" "$dir/work" \
+    >"$dir/merge.log" 2>&1 || true
   if [ -n "$(ls "$fresh")" ]; then
     find "$root/fuzz/corpus/$t" -type f ! -name 'finding-*' -delete
     cp "$fresh"/* "$root/fuzz/corpus/$t/"
   fi
 }
-export -f run_one shipped
+# The targets' scratch data folders in memory when possible: the store's durable writes would
+# otherwise wait for the disk on every input.
+[ -w /dev/shm ] && export TMPDIR=/dev/shm
+export -f run_one shipped keep dictionary
 export root build out data runs minutes
 
 printf '%s\n' "${targets[@]}" | xargs -P "$procs" -I{} bash -c 'run_one {}'
 
+[ "$minutes" -gt 0 ] || exit 0
 printf '%-11s %9s %8s %7s %6s %6s %9s %5s %8s\n' target inputs edges of crashes hangs sanitizer oom peak-MB
 fail=0
 for t in "${targets[@]}"; do
@@ -97,7 +127,7 @@ for t in "${targets[@]}"; do
   hangs=$(find "$out/$t/artifacts" -name 'timeout-*' -o -name 'hang-*' | wc -l)
   ooms=$(find "$out/$t/artifacts" -name 'oom-*' | wc -l)
   reports=$(grep -cE 'ERROR: (Address|UndefinedBehavior|Leak)Sanitizer|runtime error:' "$log" || true)
-  peak=$(( $(cat "$out/$t/rss-kb" 2>/dev/null || echo 0) / 1024 ))
+  peak=$(( $(tail -1 "$out/$t/rss-kb" 2>/dev/null || echo 0) / 1024 ))
   printf '%-11s %9s %8s %7s %6s %6s %9s %5s %8s\n' "$t" "${inputs:-?}" "${edges:-?}" "${total:-?}" \
     "$crashes" "$hangs" "$reports" "$ooms" "$peak"
   [ $((crashes + hangs + ooms + reports)) -eq 0 ] || fail=1
