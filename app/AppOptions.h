@@ -18,6 +18,7 @@ struct AppOptions {
   int stage = -1;  // -1: keep the stored stage
   bool resetProgress = false;
   std::string screenshot;  // PNG of the last frame of a windowed run
+  std::string screenshotAfter;  // count --frames from the first log line containing this
   std::string logFile;     // every log line is appended here too
   bool unpaced = false;    // windowed frames as fast as they can be drawn, for measuring
   bool autostart = false;  // start every stage once it is built (tests, bots)

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "app/AppOptions.h"
+#include "app/LogCue.h"
 #include "engine/Assets.h"
 #include "engine/Audio.h"
 #include "engine/Engine.h"
@@ -27,6 +28,8 @@ namespace smashroom {
 namespace {
 
 constexpr uint64_t kScreenshotDefaultFrames = 120;
+// A screenshot waiting for a log line gives up after this many frames (ten minutes at 60).
+constexpr uint64_t kCueWaitFrames = 10 * 60 * 60;
 
 std::unique_ptr<engine::Preferences> OpenPreferences(const AppOptions& opt) {
   if (opt.prefsPath.empty()) return std::make_unique<engine::Preferences>(engine::Preferences::DefaultPath());
@@ -51,6 +54,7 @@ engine::WindowSettings WindowSettingsFor(const AppOptions& opt) {
 
 uint64_t FrameLimit(const AppOptions& opt) {
   if (opt.frames) return opt.frames;
+  if (!opt.screenshotAfter.empty()) return 1;
   if (!opt.screenshot.empty()) return kScreenshotDefaultFrames;
   // A bot counting stages ends the run itself.
   if (opt.autoplay && opt.stages > 0) return 0;
@@ -61,10 +65,10 @@ uint64_t FrameLimit(const AppOptions& opt) {
 void PauseUntilBack(engine::Engine& eng, engine::SdlInputSource& input) {
   engine::Audio& audio = eng.System<engine::Audio>();
   audio.SetPaused(true);
-  while (input.paused() && !input.QuitRequested()) input.WaitWhilePaused();
+  while (input.paused() && !input.quitRequested()) input.WaitWhilePaused();
   audio.SetPaused(false);
   eng.ForgetTimeAway();
-  if (input.QuitRequested()) eng.RequestQuit();
+  if (input.quitRequested()) eng.RequestQuit();
 }
 
 }  // namespace
@@ -141,14 +145,20 @@ int RunApp(const AppOptions& opt) {
   if (opt.autostart) StageAutoStart::Enable();
   // End of game set-up.
 
-  const uint64_t frameLimit = FrameLimit(opt);
   uint64_t frames = 0;
-  while (!eng.quitRequested() && (frameLimit == 0 || frames < frameLimit)) {
+  // Frames are counted from the cue's frame: the start, or the line --screenshot-after waits for.
+  const LogCue cue(opt.screenshotAfter, frames);
+  const uint64_t afterCue = FrameLimit(opt);
+  auto limit = [&]() -> uint64_t {
+    if (!cue.seen()) return kCueWaitFrames;
+    return afterCue == 0 ? 0 : cue.frame() + (opt.screenshotAfter.empty() ? 0 : 1) + afterCue;
+  };
+  while (!eng.quitRequested() && (limit() == 0 || frames < limit())) {
     if (sdlInput && sdlInput->paused()) {
       PauseUntilBack(eng, *sdlInput);
       continue;
     }
-    if (window && !opt.screenshot.empty() && frames + 1 == frameLimit)
+    if (window && !opt.screenshot.empty() && cue.seen() && frames + 1 == limit())
       eng.System<engine::Renderer>().RequestScreenshot(opt.screenshot);
     eng.RunFrame();
     ++frames;
@@ -164,6 +174,10 @@ int RunApp(const AppOptions& opt) {
   }
   engine::Log::Info("RUN: {} frames, {} objects, {:.2f} game seconds (seed {}){}", frames, eng.world().objectCount(),
                     eng.time().time, eng.random().seed(), timing);
+  if (!cue.seen()) {
+    engine::Log::Error("RUN: no log line containing '{}' came in {} frames; no screenshot written", cue.text(), frames);
+    return 1;
+  }
   if (bot && bot->failed()) return 1;
   return 0;
 }

@@ -48,6 +48,9 @@ void AddOptions(CLI::App& app, smashroom::AppOptions& opt) {
   app.add_flag("--reset-progress", opt.resetProgress, "Forget the stored stage numbers before starting");
   app.add_option("--screenshot", opt.screenshot,
                  "Write a PNG of the last frame (with --frames N, else after 120 frames) and quit");
+  app.add_option("--screenshot-after", opt.screenshotAfter,
+                 "With --screenshot: count --frames (default 1) from the frame that logs the first line containing "
+                 "TEXT, such as 'in play' or 'cleared'; status 1 when no such line comes");
   app.add_option("--log", opt.logFile, "Also append every log line, time-stamped, to this file");
   app.add_flag("--unpaced", opt.unpaced,
                "Draw windowed frames as fast as possible (no frame pacing, no vsync) and report the median and "
@@ -67,6 +70,7 @@ void AddOptions(CLI::App& app, smashroom::AppOptions& opt) {
 // Combinations no single option can refuse; empty when the options make sense together.
 std::string CheckCombination(const smashroom::AppOptions& opt) {
   if (opt.headless && !opt.screenshot.empty()) return "--screenshot needs a window; a headless run draws nothing";
+  if (!opt.screenshotAfter.empty() && opt.screenshot.empty()) return "--screenshot-after needs --screenshot";
   return {};
 }
 

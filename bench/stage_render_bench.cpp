@@ -84,8 +84,7 @@ void StageFrames(benchmark::State& state, int stage, const std::string& label) {
   // Let what was placed settle, as it does in the first seconds of a stage.
   for (uint64_t i = 0; i < 120; ++i) {
     Effects(i);
-    double t = FinishedFrame(eng);
-    if (std::getenv("BENCH_TRACE")) std::printf("%s after build %d: %.1f ms redraw %d moving %d\n", label.c_str(), int(i), t * 1e3, eng.System<Renderer>().stats().shadowRedraws, eng.System<Renderer>().stats().movingCasters);
+    FinishedFrame(eng);
   }
   if (!gScreenshots.empty()) {
     eng.System<Renderer>().RequestScreenshot(gScreenshots + "/" + label + ".png");
@@ -93,11 +92,13 @@ void StageFrames(benchmark::State& state, int stage, const std::string& label) {
   }
   std::vector<double> frames;
   uint64_t frame = 0;
+  int redraws = 0;
   double cpuStart = CpuSeconds();
   for (auto _ : state) {
     Effects(++frame);
     double t = FinishedFrame(eng);
     frames.push_back(t);
+    redraws += eng.System<Renderer>().stats().shadowRedraws;
     state.SetIterationTime(t);
   }
   StageFigures f;
@@ -117,6 +118,7 @@ void StageFrames(benchmark::State& state, int stage, const std::string& label) {
   state.counters["meshes"] = f.meshes;
   state.counters["casters"] = f.casters;
   state.counters["drawCalls"] = stats.drawCalls;
+  state.counters["shadowRedraws"] = redraws;
   state.counters["moving"] = stats.movingCasters;
   state.counters["triangles"] = stats.triangles;
   state.counters["placed"] = f.objects;

@@ -30,6 +30,7 @@ void PoolManager::Pool::Init(engine::Template* original, int count) {
 Poolable* PoolManager::Pool::Create() {
   engine::GameObject* copy = engine::Instantiate(_original.Get());
   copy->SetName(_original->name());
+  ++_copiesMade;
   return copy->GetOrAddComponent<Poolable>();
 }
 
@@ -92,6 +93,12 @@ Poolable* PoolManager::Pop(engine::Template* original, engine::Transform* parent
 engine::Template* PoolManager::GetOriginal(const std::string& name) const {
   auto it = _pool.find(name);
   return it == _pool.end() ? nullptr : it->second->Original();
+}
+
+size_t PoolManager::CopiesMade() const {
+  size_t n = 0;
+  for (const auto& [name, pool] : _pool) n += pool->CopiesMade();
+  return n;
 }
 
 void PoolManager::Clear() {

@@ -31,6 +31,10 @@ class PoolManager {
   engine::Template* GetOriginal(const std::string& name) const;
   /// Destroys every pool root with its idle copies and forgets all pools.
   void Clear();
+  /// Pools made so far, and the copies they have made: once every pooled template has been
+  /// used, both stop growing, or copies are being lost instead of pushed back.
+  size_t PoolCount() const { return _pool.size(); }
+  size_t CopiesMade() const;
 
  private:
   class Pool {
@@ -42,6 +46,7 @@ class PoolManager {
     void Init(engine::Template* original, int count);
     void Push(Poolable* poolable);
     Poolable* Pop(engine::Transform* parent);
+    size_t CopiesMade() const { return _copiesMade; }
 
    private:
     Poolable* Create();
@@ -49,6 +54,7 @@ class PoolManager {
     engine::Ref<engine::Template> _original;
     engine::Ref<engine::GameObject> _rootObject;
     std::vector<engine::Ref<Poolable>> _poolStack;  // top = back
+    size_t _copiesMade = 0;
   };
 
   std::unordered_map<std::string, std::unique_ptr<Pool>> _pool;

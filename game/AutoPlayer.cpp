@@ -14,6 +14,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "framework/Managers.h"
+#include "framework/PoolManager.h"
 #include "game/Exit.h"
 #include "game/GameManager.h"
 #include "player/PlayerController.h"
@@ -45,6 +46,18 @@ template <class T>
 bool InParents(engine::GameObject* go) {
   for (engine::GameObject* o = go; o; o = o->parent())
     if (o->GetComponent<T>()) return true;
+  return false;
+}
+
+// A door's sliding halves open for the character; anything else it carries (the fixed
+// partitions beside the opening) is as solid as a wall.
+bool IsDoorLeaf(engine::GameObject* go) {
+  for (engine::GameObject* o = go; o; o = o->parent())
+    if (AutoDoor* door = o->GetComponent<AutoDoor>()) {
+      for (engine::GameObject* leaf : {door->l_Door.Get(), door->r_Door.Get()})
+        if (leaf && go->transform()->IsChildOf(leaf->transform())) return true;
+      return false;
+    }
   return false;
 }
 
@@ -116,9 +129,13 @@ void AutoPlayer::Report(const char* what) const {
   engine::Engine* eng = engine::Engine::Current();
   GameManager& game = Managers::Game();
   const engine::Time& t = eng->time();
-  engine::Log::Info("AUTOPLAY: stage record {}, shown {}, theme {}: {}; {} breaks of {} ({} needed), {} frames, {:.2f} game seconds",
+  // The pool and object figures let a long run show that nothing piles up from stage to stage.
+  const PoolManager& pools = Managers::Pool();
+  engine::Log::Info("AUTOPLAY: stage record {}, shown {}, theme {}: {}; {} breaks of {} ({} needed), {} frames, {:.2f} game seconds; "
+                    "{} pools, {} copies made, {} objects",
                     stage_.record, stage_.shown, stage_.theme, what, game.ojbBrokenCount, game.objMaxCount,
-                    game.stageClearCount(), t.frameCount - stage_.firstFrame, t.time - stage_.startTime);
+                    game.stageClearCount(), t.frameCount - stage_.firstFrame, t.time - stage_.startTime,
+                    pools.PoolCount(), pools.CopiesMade(), eng->world().objectCount());
 }
 
 void AutoPlayer::Play(uint64_t frame, double time, std::vector<engine::InputEvent>& out) {
@@ -186,7 +203,7 @@ AutoPlayPlanner::Cell AutoPlayer::Classify(engine::GameObject* hit, bool trigger
   if (!hit) return AutoPlayPlanner::Cell::Free;
   if (InParents<Trap>(hit)) return AutoPlayPlanner::Cell::Hazard;
   // Doors slide open for the character; the exit's pad is walked onto.
-  if (trigger || InParents<AutoDoor>(hit) || InParents<Exit>(hit)) return AutoPlayPlanner::Cell::Free;
+  if (trigger || IsDoorLeaf(hit) || InParents<Exit>(hit)) return AutoPlayPlanner::Cell::Free;
   if (hit->name() == "Ground") return AutoPlayPlanner::Cell::Free;
   return AutoPlayPlanner::Cell::Blocked;
 }
@@ -223,12 +240,7 @@ void AutoPlayer::Steer(const engine::Vec3& playerPos, double time, std::vector<e
     return;
   }
   if (IsStuck(playerPos, time)) {
-    skipUntil_[target->id()] = time + kSkipTime;
-    // A short walk in a seeded random direction shakes it loose from whatever held it.
-    float a = random_.Range(0.0f, 6.2831853f);
-    detour_ = {std::cos(a), 0, std::sin(a)};
-    detourUntil_ = time + 0.4;
-    target_ = {};
+    GiveUp(target, time);
     return;
   }
   if (time < detourUntil_) {
@@ -242,10 +254,9 @@ void AutoPlayer::Steer(const engine::Vec3& playerPos, double time, std::vector<e
     path_ = planner_.Plan(playerPos, goal, target == exit ? kExitReach : kWeaponReach, classify);
     nextPlanTime_ = time + kPlanInterval;
     if (path_.empty()) {
-      // Nowhere to stand next to it: try another one for a while.
-      skipUntil_[target->id()] = time + kSkipTime;
-      target_ = {};
-      Release(out);
+      // No way there from here: try another one for a while, and shake loose in case the
+      // character itself is wedged in (between pushed furniture and a wall, or in a trap).
+      GiveUp(target, time);
       return;
     }
   }
@@ -262,6 +273,15 @@ void AutoPlayer::Steer(const engine::Vec3& playerPos, double time, std::vector<e
   // Full speed on the way, slower on the last metre so it does not overshoot.
   float strength = std::clamp(distance / 1.0f, 0.35f, 1.0f);
   DragToward(dir / distance, strength, out);
+}
+
+void AutoPlayer::GiveUp(engine::GameObject* target, double time) {
+  skipUntil_[target->id()] = time + kSkipTime;
+  // A short walk in a seeded random direction shakes it loose from whatever held it.
+  float a = random_.Range(0.0f, 6.2831853f);
+  detour_ = {std::cos(a), 0, std::sin(a)};
+  detourUntil_ = time + 0.4;
+  target_ = {};
 }
 
 void AutoPlayer::DragToward(const engine::Vec3& direction, float strength, std::vector<engine::InputEvent>& out) {

@@ -86,6 +86,11 @@ fi
 ASAN_OPTIONS=detect_leaks=0 expect 0 'RUN: 3 frames' - -- env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER \
   "$bin" --frames 3 --screenshot "$tmp/shot.png" $prefs
 [ -s "$tmp/shot.png" ] || { echo "FAIL: no screenshot written"; failures=$((failures + 1)); }
+# A screenshot timed from a log line: the frames count from the build, not from the start.
+expect 2 '^smashroom: --screenshot-after needs --screenshot' 1 -- "$bin" --headless --screenshot-after "in play"
+ASAN_OPTIONS=detect_leaks=0 expect 0 'RUN: ([3-9][0-9]|[1-9][0-9]{2,}) frames' - -- env -u DISPLAY -u WAYLAND_DISPLAY \
+  -u SDL_VIDEODRIVER "$bin" --screenshot-after "Complete Create" --frames 2 --screenshot "$tmp/cued.png" $prefs
+[ -s "$tmp/cued.png" ] || { echo "FAIL: no screenshot written after the cue"; failures=$((failures + 1)); }
 
 echo "$failures failed"
 [ "$failures" -eq 0 ]

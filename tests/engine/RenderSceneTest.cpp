@@ -183,6 +183,40 @@ TEST_F(RenderSceneTest, AMovingCastersShadowFollowsItAndLeavesNoTrail) {
   EXPECT_LT(PixelAt(f, shadowOf(still)).r, open.r * 0.85) << "the settled caster lost its shadow";
 }
 
+// The cached map of the settled casters is redrawn whenever that set changes. A resting
+// body's transform is rewritten every step with changes no texel shows; something animated
+// slowly moves a little each frame. Neither may keep the whole map redrawing.
+TEST_F(RenderSceneTest, SmallMotionsDoNotKeepRedrawingTheSettledShadows) {
+  struct Case {
+    const char* what;
+    Vec3 (*offset)(int frame);
+    int mostRedraws;
+  };
+  const Case cases[] = {
+      {"resting jitter", [](int i) { return Vec3(i % 2 ? 1e-5f : -1e-5f, 0, 0); }, 0},
+      {"slow drift", [](int i) { return Vec3(2e-5f * static_cast<float>(i), 0, 0); }, 2},
+  };
+  Material white("Floor"), box("Box");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    eng->world().DestroyNonPersistent();
+    camera = AddCamera({0, 10, 0}, kBackground);
+    camera->transform()->SetEulerAngles({90, 0, 0});
+    AddShape("Ground", PrimitiveMesh::Plane, {0, 0, 0}, &white);
+    AddShape("Still", PrimitiveMesh::Cube, {-2, 1, 1.5f}, &box, 0.5f);
+    AddShape("Still", PrimitiveMesh::Cube, {2, 1, -1.5f}, &box, 0.5f);
+    GameObject* mover = AddShape("Mover", PrimitiveMesh::Cube, {0, 1, 0}, &box, 0.5f);
+    for (int i = 0; i < 40; ++i) DrawFrame();  // everything has settled
+    int redraws = 0;
+    for (int i = 1; i <= 300; ++i) {
+      mover->transform()->SetPosition(Vec3(0, 1, 0) + c.offset(i));
+      DrawFrame();
+      redraws += renderer->stats().shadowRedraws;
+    }
+    EXPECT_LE(redraws, c.mostRedraws);
+  }
+}
+
 TEST_F(RenderSceneTest, UnlitTexturedQuadShowsTheTextureTimesTheColourTheRightWayRound) {
   camera = AddCamera({0, 0, -3}, kBackground);
   // 2 x 2 texels: left column red, right column blue, in the texture's own orientation.

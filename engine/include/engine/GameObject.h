@@ -27,9 +27,6 @@ class GameObject : public Object {
   int layer() const { return layer_; }
   /// Layers 0..31; the physics layer re-filters colliders on change.
   void SetLayer(int layer);
-  /// Bumped whenever any object's layer changes; lets the physics world skip checking
-  /// every collider's layer each step.
-  static uint64_t layerRevision();
 
   Transform* transform() { return &transform_; }
   const Transform* transform() const { return &transform_; }
@@ -44,7 +41,7 @@ class GameObject : public Object {
   /// Survives scene loads together with everything below it.
   bool persistent() const { return persistent_; }
   void SetPersistent(bool persistent) { persistent_ = persistent; }
-  bool IsPendingDestroy() const { return pendingDestroy_; }
+  bool isPendingDestroy() const { return pendingDestroy_; }
   World* world() const { return world_; }
 
   template <class T>

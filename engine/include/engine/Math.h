@@ -1,6 +1,7 @@
 #pragma once
-// The engine's math vocabulary: glm underneath, Unity-like conventions on top
-// (y up, Euler angles in degrees applied Z, then X, then Y).
+// The engine's math vocabulary, on glm. Conventions: x right, y up, z forward (a
+// left-handed frame); distances in metres, masses in kilograms, time in seconds;
+// angles in degrees, Euler angles applied Z, then X, then Y about the world axes.
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 

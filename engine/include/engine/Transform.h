@@ -69,21 +69,10 @@ class Transform {
   /// the physics layer treats such a move as a teleport, not a swing.
   uint64_t parentVersion() const { return parentVersion_; }
 
-  /// Lets one observer (the physics world) hear which of its transforms changed instead
-  /// of reading every one each step: the first change of this transform or an ancestor
-  /// after Watch() or RearmWatch() appends `token` to `*changes`.
-  void Watch(std::vector<uint32_t>* changes, uint32_t token) {
-    changes_ = changes;
-    watchToken_ = token;
-    changeReported_ = false;
-  }
-  void Unwatch() { changes_ = nullptr; }
-  /// The observer has taken the reported change; the next one is reported again.
-  void RearmWatch() { changeReported_ = false; }
-
  private:
   friend class GameObject;
   friend class World;
+  friend struct TransformWatch;  // the physics world's change feed, engine-internal
   void MarkDirty();
   void MarkReparented(uint64_t version);
   void Detach();

@@ -37,8 +37,6 @@ class World {
   /// Removal now, with OnDisable/OnDestroy. Not for use while the frame walks lists
   /// that hold the object (scene activation and teardown use it).
   void DestroyImmediate(GameObject* object);
-  /// End-of-frame step: removes everything Destroy marked.
-  void FlushDestroyed();
   /// Destroys every root that is not persistent, at once.
   void DestroyNonPersistent();
 
@@ -65,24 +63,13 @@ class World {
     return out;
   }
   std::size_t objectCount() const { return objects_.size(); }
-
-  // Frame steps, called by Engine in order.
-  void BeginFrame(uint64_t frame);
-  void RunFixedUpdate();
-  void RunStart();
-  void RunUpdate();
-  void RunLateUpdate();
-  void EndFrame();
   uint64_t frame() const { return frame_; }
-  /// True while a frame is past its activation point (new components wait a frame).
-  bool inFrameBody() const { return phase_ == Phase::Body; }
-  /// Marks the end of scene activation: components created from here on start next frame.
-  void BeginBody() { phase_ = Phase::Body; }
 
  private:
   friend class GameObject;
   friend class Component;
   friend class Transform;
+  friend struct WorldFrame;  // the frame loop's steps, engine-internal
   struct Entry {
     Component* component;
     ObjectId id;
@@ -109,6 +96,13 @@ class World {
   void RemoveComponentNow(Component* c);
   void CompactLists();
   void RunList(std::vector<Entry>& list, const char* name, void (Component::*fn)());
+  void BeginFrame(uint64_t frame);
+  void RunFixedUpdate();
+  void RunStart();
+  void RunUpdate();
+  void RunLateUpdate();
+  void EndFrame();
+  void FlushDestroyed();
 
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<GameObject*> roots_;

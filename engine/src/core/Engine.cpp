@@ -4,6 +4,7 @@
 
 #include "core/FramePacer.h"
 #include "core/RoutineScheduler.h"
+#include "core/WorldFrame.h"
 
 namespace engine {
 
@@ -78,9 +79,9 @@ void Engine::RunFrame() {
   Engine* outer = gCurrent;
   gCurrent = this;
   ++time_.frameCount;
-  world_->BeginFrame(time_.frameCount);
+  WorldFrame::Begin(*world_, time_.frameCount);
   ForSystems([](EngineSystem& s) { s.OnFrameStart(); });
-  world_->BeginBody();
+  WorldFrame::EnterBody(*world_);
 
   // 1. Clock.
   // Headless time is counted in exact frames so long runs never drift.
@@ -94,7 +95,7 @@ void Engine::RunFrame() {
   while (fixedAccumulator_ + kStepEpsilon >= time_.fixedDeltaTime && steps < kMaxFixedStepsPerFrame) {
     fixedAccumulator_ -= time_.fixedDeltaTime;
     time_.inFixedStep = true;
-    world_->RunFixedUpdate();
+    WorldFrame::FixedUpdate(*world_);
     ForSystems([&](EngineSystem& s) { s.OnFixedStep(time_.fixedDeltaTime); });
     ++time_.fixedStepCount;
     routines_->RunFixedStep();
@@ -107,15 +108,15 @@ void Engine::RunFrame() {
   eventBuffer_.clear();
   if (inputSource_) {
     inputSource_->Poll(time_.frameCount, time_.time, eventBuffer_);
-    if (inputSource_->QuitRequested()) quitRequested_ = true;
+    if (inputSource_->quitRequested()) quitRequested_ = true;
   }
   input_.BeginFrame(eventBuffer_);
 
   // 4. UI events and taps.
   ForSystems([](EngineSystem& s) { s.OnPointerEvents(); });
   // 5-6. Start, Update.
-  world_->RunStart();
-  world_->RunUpdate();
+  WorldFrame::Start(*world_);
+  WorldFrame::Update(*world_);
   // 7. Routines.
   routines_->RunFrameStep();
   // 8. Animation, tweens, particles.
@@ -123,13 +124,13 @@ void Engine::RunFrame() {
   ForSystems([&](EngineSystem& s) { s.OnAnimate(time_.deltaTime); });
   time_.inAnimateStep = false;
   // 9. Late step, cameras.
-  world_->RunLateUpdate();
+  WorldFrame::LateUpdate(*world_);
   ForSystems([](EngineSystem& s) { s.OnCameras(); });
   // 10. Render.
   if (!settings_.headless) ForSystems([](EngineSystem& s) { s.OnRender(); });
   // 11. End of frame.
   ForSystems([](EngineSystem& s) { s.OnFrameEnd(); });
-  world_->EndFrame();
+  WorldFrame::End(*world_);
   if (!fixedFrameTime_) frameStats_.Add((FramePacer::Now() - lastFrameNanos_) * 1e-6);
   gCurrent = outer;
 }

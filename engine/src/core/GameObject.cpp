@@ -1,5 +1,6 @@
 #include "engine/GameObject.h"
 
+#include "core/LayerRevision.h"
 #include "engine/World.h"
 
 namespace engine {
@@ -20,7 +21,7 @@ namespace {
 uint64_t gLayerRevision = 1;
 }
 
-uint64_t GameObject::layerRevision() { return gLayerRevision; }
+uint64_t ObjectLayerRevision() { return gLayerRevision; }
 
 void GameObject::SetLayer(int layer) {
   if (layer < 0 || layer > 31) return;

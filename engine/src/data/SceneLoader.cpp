@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/WorldFrame.h"
 #include "data/JsonValue.h"
 #include "data/ObjectReader.h"
 #include "engine/Assets.h"
@@ -40,7 +41,7 @@ bool SceneLoader::Load(std::string name) {
   auto op = std::make_shared<SceneLoadOperation>(std::move(name));
   if (!Read(*op)) return false;
   World& world = Engine::Current()->world();
-  if (world.inFrameBody()) {
+  if (WorldFrame::InBody(world)) {
     // Destroying the scene under the callback that asked would pull objects out of the
     // lists the frame is walking; the switch waits for the next frame start.
     op->stage_ = 2;

@@ -169,22 +169,27 @@ float CornerTravel(const Mat4& a, const Mat4& b, const Bounds& local) {
 
 // A resting body's transform is written every physics step with changes far below what
 // the shadow map can show; those do not move it out of the settled casters, so a stage
-// that has just been built or shaken needs one redraw of the map, not a shadow pass over
-// everything until the physics puts each body to sleep. A renderer first seen at rest
-// settles after a few frames; one that has moved, after kSettleFrames of rest.
+// that has just been built needs one redraw of the map, not a shadow pass over everything
+// until the physics puts each body to sleep. A renderer first seen at rest settles after a
+// few frames. One that has moved settles only after kSettleFrames without any change:
+// something animated slowly (a character breathing) would otherwise drift in and out of
+// the settled set, and every change of that set redraws the whole map.
 bool ScenePass::IsSettled(const Object* renderer, uint64_t transformVersion, const Mat4& model, const Bounds& local) {
   auto [it, added] = motion_.try_emplace(renderer->id(), Motion{transformVersion, frame_, frame_, model, false});
   Motion& m = it->second;
   m.seenFrame = frame_;
+  auto settled = [&] { return frame_ - m.changedFrame >= (m.moved ? kSettleFrames : kFreshSettleFrames); };
   if (m.version != transformVersion) {
     m.version = transformVersion;
     if (CornerTravel(m.pose, model, local) > moveTolerance_) {
       m.pose = model;
       m.changedFrame = frame_;
       m.moved = true;
+    } else if (m.moved && !settled()) {
+      m.changedFrame = frame_;  // still coming to rest
     }
   }
-  return !added && frame_ - m.changedFrame >= (m.moved ? kSettleFrames : kFreshSettleFrames);
+  return !added && settled();
 }
 
 void ScenePass::BuildItems(const SceneContents& scene, const FrameView& view, TextureLibrary& library, int height) {
