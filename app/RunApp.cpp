@@ -65,10 +65,10 @@ uint64_t FrameLimit(const AppOptions& opt) {
 void PauseUntilBack(engine::Engine& eng, engine::SdlInputSource& input) {
   engine::Audio& audio = eng.System<engine::Audio>();
   audio.SetPaused(true);
-  while (input.paused() && !input.QuitRequested()) input.WaitWhilePaused();
+  while (input.paused() && !input.quitRequested()) input.WaitWhilePaused();
   audio.SetPaused(false);
   eng.ForgetTimeAway();
-  if (input.QuitRequested()) eng.RequestQuit();
+  if (input.quitRequested()) eng.RequestQuit();
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 // room; the goal is 0.
 //   alloc_bench [--where]   also prints where the allocations come from (call stacks, most frequent first)
 #include <benchmark/benchmark.h>
-#include <cxxabi.h>
 #include <execinfo.h>
 #include <unistd.h>
 
@@ -18,6 +17,7 @@
 #include <new>
 #include <string>
 
+#include "core/Demangle.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Renderer.h"
@@ -65,10 +65,7 @@ std::string FunctionOf(const char* symbol) {
   const char* plus = open ? std::strchr(open, '+') : nullptr;
   if (!open || !plus || plus == open + 1) return "?";
   std::string mangled(open + 1, plus);
-  int status = 0;
-  char* readable = abi::__cxa_demangle(mangled.c_str(), nullptr, nullptr, &status);
-  std::string name = status == 0 && readable ? readable : mangled;
-  std::free(readable);
+  std::string name = engine::detail::Demangle(mangled.c_str());
   // Cut the parameter list (the first '(' outside template arguments).
   int depth = 0;
   for (std::size_t i = 0; i < name.size(); ++i) {

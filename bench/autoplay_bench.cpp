@@ -30,7 +30,7 @@ class TimedBot : public InputSource {
     bot_->Poll(frame, time, out);
     seconds += Now() - start;
   }
-  bool QuitRequested() const override { return bot_->QuitRequested(); }
+  bool quitRequested() const override { return bot_->quitRequested(); }
   double seconds = 0;
 
  private:

@@ -6,7 +6,7 @@
 
 void Poolable::IsUsing(bool value) {
   _isUsing = value;
-  if (!value && !timerCor.IsNull()) StopRoutine(timerCor);
+  if (!value && !timerCor.isNull()) StopRoutine(timerCor);
 }
 
 void Poolable::Timer(float seconds) { timerCor = StartRoutine(TimerCor(seconds)); }

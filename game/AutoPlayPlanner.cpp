@@ -19,8 +19,10 @@ uint32_t ObstacleLayers() {
   return mask;
 }
 
-constexpr float kDropHeight = 20;  // above every room
+constexpr float kHeadroom = 2.0f;  // above the character's head, below door headers and wall caps
 constexpr float kSlab = 0.05f;     // half the height of the falling box
+constexpr float kHazardCost = 10;  // extra cells' worth of walking for each trap cell crossed
+constexpr int kPocketCells = 60;   // a search that runs out of floor sooner was shut in
 constexpr int kStartSlack = 1;     // cells around the start that may be left whatever stands there
 
 }  // namespace
@@ -36,14 +38,15 @@ engine::Vec3 AutoPlayPlanner::Centre(const Key& k, float y) const {
 AutoPlayPlanner::Cell AutoPlayPlanner::Test(const Key& k, float y, const Classifier& classify) {
   auto known = cells_.find(k);
   if (known != cells_.end()) return known->second;
-  // A flat box the size of a cell and the body around it falls from high above to the
-  // body's lowest point: the first thing it meets stands in the cell. Starting outside
-  // everything matters, since a sweep that starts inside a collider may not report it.
+  // A flat box the size of a cell and the body around it falls from just above the head to
+  // the body's lowest point: the first thing it meets (or already overlaps, as a wall taller
+  // than the character) stands in the cell. What hangs higher, such as the header over a
+  // doorway, is walked under.
   const float half = settings_.cellSize * 0.5f + settings_.bodyRadius;
   const float bottom = y + settings_.bodyBottom + kSlab;
-  engine::Vec3 start = Centre(k, kDropHeight);
+  engine::Vec3 start = Centre(k, y + kHeadroom);
   engine::Vec3 extents{half, kSlab, half};
-  const float fall = kDropHeight - bottom;
+  const float fall = y + kHeadroom - bottom;
   Cell cell = Cell::Free;
   const uint32_t mask = mask_;
   // Solid things first: a trigger over the same cell must not hide a wall.
@@ -67,6 +70,18 @@ AutoPlayPlanner::Cell AutoPlayPlanner::CellAt(const engine::Vec3& p, const Class
 std::vector<engine::Vec3> AutoPlayPlanner::Plan(const engine::Vec3& from, const engine::Vec3& toward,
                                                 float nearEnough, const Classifier& classify) {
   mask_ = ObstacleLayers();
+  int reached = 0;
+  std::vector<engine::Vec3> path = Search(from, toward, nearEnough, classify, false, reached);
+  // Shut in a small pocket by furniture with a trap in the only gap: a catch costs a second,
+  // staying in costs the stage. (A target out of reach from most of the room is left to the
+  // caller instead: crossing traps for it would only earn catches.)
+  if (path.empty() && reached < kPocketCells) path = Search(from, toward, nearEnough, classify, true, reached);
+  return path;
+}
+
+std::vector<engine::Vec3> AutoPlayPlanner::Search(const engine::Vec3& from, const engine::Vec3& toward,
+                                                  float nearEnough, const Classifier& classify, bool crossHazards,
+                                                  int& reached) {
   const Key start = KeyOf(from);
   const Key aim = KeyOf(toward);
   auto heuristic = [&](const Key& k) {
@@ -83,7 +98,8 @@ std::vector<engine::Vec3> AutoPlayPlanner::Plan(const engine::Vec3& from, const 
   std::unordered_map<Key, float, KeyHash> best;
   open.push({heuristic(start), 0, start});
   best[start] = 0;
-  int expanded = 0;
+  int& expanded = reached;
+  expanded = 0;
   while (!open.empty() && expanded < settings_.maxExpanded) {
     Node n = open.top();
     open.pop();
@@ -110,14 +126,14 @@ std::vector<engine::Vec3> AutoPlayPlanner::Plan(const engine::Vec3& from, const 
         // wall or a piece of furniture it may still step away from it.
         auto passable = [&](const Key& k) {
           Cell c = Test(k, from.y, classify);
-          if (c == Cell::Hazard) return escaping;
+          if (c == Cell::Hazard) return escaping || crossHazards;
           bool nearStart = std::abs(k.x - start.x) <= kStartSlack && std::abs(k.z - start.z) <= kStartSlack;
           return c != Cell::Blocked || nearStart;
         };
         if (!passable(next)) continue;
         // No cutting corners past an obstacle.
         if (dx && dz && (!passable({n.key.x + dx, n.key.z}) || !passable({n.key.x, n.key.z + dz}))) continue;
-        float g = n.g + (dx && dz ? 1.41421356f : 1.0f);
+        float g = n.g + (dx && dz ? 1.41421356f : 1.0f) + (Test(next, from.y, classify) == Cell::Hazard ? kHazardCost : 0);
         auto it = best.find(next);
         if (it != best.end() && it->second <= g) continue;
         best[next] = g;

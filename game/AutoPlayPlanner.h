@@ -12,7 +12,8 @@ class GameObject;
 
 /// Plans a walk over the floor on a grid of square cells, asking the physics world lazily
 /// whether a cell is free: a flat box as wide as the cell and the body around it falls from
-/// above the room to the body's lowest point, and a ray looks for floor below it; the answer
+/// just above the character's head to the body's lowest point, and a ray looks for floor
+/// below it; the answer
 /// is kept until the next `Reset`. The goal is any cell that
 /// the goal test accepts (the target's own cells, or the exit's).
 class AutoPlayPlanner {
@@ -38,6 +39,7 @@ class AutoPlayPlanner {
   /// World points from `from` to the first goal cell found (both ends included), searching
   /// towards `toward`; empty when no goal cell is reachable. Free cells
   /// within `nearEnough` of `toward` count as goals too (the weapon reaches from there).
+  /// Traps are walked around; only a character shut in a small pocket crosses one to get out.
   std::vector<engine::Vec3> Plan(const engine::Vec3& from, const engine::Vec3& toward, float nearEnough,
                                  const Classifier& classify);
   /// The state of the cell holding `p` (tested now if not known yet, with the layers of the
@@ -53,6 +55,8 @@ class AutoPlayPlanner {
     std::size_t operator()(const Key& k) const { return std::hash<int64_t>()((int64_t(k.x) << 32) ^ uint32_t(k.z)); }
   };
 
+  std::vector<engine::Vec3> Search(const engine::Vec3& from, const engine::Vec3& toward, float nearEnough,
+                                   const Classifier& classify, bool crossHazards, int& reached);
   Key KeyOf(const engine::Vec3& p) const;
   engine::Vec3 Centre(const Key& k, float y) const;
   Cell Test(const Key& k, float y, const Classifier& classify);

@@ -49,6 +49,18 @@ bool InParents(engine::GameObject* go) {
   return false;
 }
 
+// A door's sliding halves open for the character; anything else it carries (the fixed
+// partitions beside the opening) is as solid as a wall.
+bool IsDoorLeaf(engine::GameObject* go) {
+  for (engine::GameObject* o = go; o; o = o->parent())
+    if (AutoDoor* door = o->GetComponent<AutoDoor>()) {
+      for (engine::GameObject* leaf : {door->l_Door.Get(), door->r_Door.Get()})
+        if (leaf && go->transform()->IsChildOf(leaf->transform())) return true;
+      return false;
+    }
+  return false;
+}
+
 int HpOf(engine::GameObject* go) {
   if (BrokenObject* b = go ? go->GetComponent<BrokenObject>() : nullptr) return b->currentHp;
   if (Enemy* e = go ? go->GetComponent<Enemy>() : nullptr) return e->die ? 0 : 1;
@@ -191,7 +203,7 @@ AutoPlayPlanner::Cell AutoPlayer::Classify(engine::GameObject* hit, bool trigger
   if (!hit) return AutoPlayPlanner::Cell::Free;
   if (InParents<Trap>(hit)) return AutoPlayPlanner::Cell::Hazard;
   // Doors slide open for the character; the exit's pad is walked onto.
-  if (trigger || InParents<AutoDoor>(hit) || InParents<Exit>(hit)) return AutoPlayPlanner::Cell::Free;
+  if (trigger || IsDoorLeaf(hit) || InParents<Exit>(hit)) return AutoPlayPlanner::Cell::Free;
   if (hit->name() == "Ground") return AutoPlayPlanner::Cell::Free;
   return AutoPlayPlanner::Cell::Blocked;
 }

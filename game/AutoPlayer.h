@@ -33,7 +33,7 @@ class AutoPlayer : public engine::InputSource {
   ~AutoPlayer() override;
 
   void Poll(uint64_t frame, double time, std::vector<engine::InputEvent>& out) override;
-  bool QuitRequested() const override { return quit_; }
+  bool quitRequested() const override { return quit_; }
 
   /// Stage changes seen so far.
   int stagesPlayed() const { return stagesPlayed_; }
@@ -44,8 +44,9 @@ class AutoPlayer : public engine::InputSource {
   bool fingerDown() const { return held_; }
 
   /// What a cell holding `hit` means for a walk to `target`: the target's own cells are the
-  /// goal, traps are kept away from, doors and the exit are walked through, the floor and
-  /// other trigger volumes are free, anything else blocks.
+  /// goal, traps are kept away from, a door's sliding halves and the exit are walked through,
+  /// the floor and other trigger volumes are free, anything else (a door's fixed partitions
+  /// included) blocks.
   static AutoPlayPlanner::Cell Classify(engine::GameObject* hit, bool trigger, engine::GameObject* target);
 
  private:

@@ -14,6 +14,7 @@
 #include "engine/ClipAnimation.h"
 #include "engine/Collider.h"
 #include "engine/GameObject.h"
+#include "engine/Log.h"
 #include "engine/Material.h"
 #include "engine/Template.h"
 #include "framework/ResourceStorage.h"
@@ -55,10 +56,20 @@ std::vector<std::string> DataChecker::Run() {
   _problems.clear();
   _seenTemplates.clear();
   _stages = 0;
+  // The loader names what it cannot resolve inside a file (a material, a clip, a mesh a
+  // template points at); the game would run on with the piece unpainted, so each is a problem.
+  engine::LogCapture loader;
+  CheckAll();
+  for (const engine::LogLine& line : loader.lines())
+    if (line.level == engine::LogLevel::Error) Problem(line.text);
+  return _problems;
+}
+
+void DataChecker::CheckAll() {
   _storage = engine::Assets::Load<ResourceStorage>("ResourceStorageObject");
   if (!_storage) {
     Problem("ResourceStorageObject: the asset storage is missing or unreadable; nothing can be placed");
-    return _problems;
+    return;
   }
   CheckFixedAssets();
   CheckThemeMaterials();
@@ -68,7 +79,6 @@ std::vector<std::string> DataChecker::Run() {
     CheckStageTable(*table);
   else
     Problem("StageDatasObject: the stage table is missing or unreadable; no stage can be built");
-  return _problems;
 }
 
 void DataChecker::Problem(std::string line) {

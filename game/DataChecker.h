@@ -15,6 +15,7 @@ struct StageData;
 /// states the code plays, every stage's counts, the breakables' hit colliders, the opening and
 /// the theme materials. Reads the assets through the engine's asset database of the current
 /// engine (set its root first); problems come back one line each, empty when all is well.
+/// What the asset loader reports as an error while the check reads the files counts too.
 class DataChecker {
  public:
   std::vector<std::string> Run();
@@ -24,6 +25,7 @@ class DataChecker {
   int templatesChecked() const { return static_cast<int>(_seenTemplates.size()); }
 
  private:
+  void CheckAll();
   void CheckStageTable(StageDataObject& table);
   void CheckStage(const StageData& stage);
   void CheckFixedAssets();

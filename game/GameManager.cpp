@@ -1,5 +1,6 @@
 #include "game/GameManager.h"
 
+#include <algorithm>
 #include <charconv>
 #include <optional>
 #include <string>
@@ -164,7 +165,7 @@ void GameManager::ZoomOutCompleted() {
 
 void GameManager::IsBrokenObject() {
   ++ojbBrokenCount;
-  if (brokenEvent.HasSubscribers())
+  if (brokenEvent.hasSubscribers())
     brokenEvent.Raise(static_cast<float>(ojbBrokenCount) / static_cast<float>(objMaxCount));
   if (ojbBrokenCount == _stageClearCount) StageClear();
 }
@@ -172,8 +173,11 @@ void GameManager::IsBrokenObject() {
 void GameManager::StageClear() {
   int display = fakeStageNum();
   engine::Log::Info("Stage{0} cleared (frame {1})", stageNum(), CurrentFrame());
+  // After a fallback to stage 0 a negative stored number would replay stage 0 until it climbed
+  // back to 0; the stage actually played moves the count on instead.
+  int next = std::max(stageNum(), _builtStageNum) + 1;
   // Both numbers in one commit: an interrupted write keeps the pair consistent.
-  GamePreferences::Current().SetInts({{kStageNumKey, stageNum() + 1}, {kFakeStageNumKey, display + 1}});
+  GamePreferences::Current().SetInts({{kStageNumKey, next}, {kFakeStageNumKey, display + 1}});
   _fakeStageNum = display + 1;
   PlayerController* character = player.Get();
   Exit* way = exit.Get();
@@ -207,7 +211,7 @@ void GameManager::GoNextStage() {
   ReturnOpening();
   ojbBrokenCount = 0;
   _stageClearCount = 0;
-  if (stageDestroyEvent.HasSubscribers()) {
+  if (stageDestroyEvent.hasSubscribers()) {
     stageDestroyEvent.Raise();
     stageDestroyEvent.Clear();
   }
@@ -325,6 +329,7 @@ void GameManager::CreateMap(int _stageNum) {
     number = 0;
     stage = data->GetStage(number);
   }
+  _builtStageNum = number;
   objMaxCount = 0;
   if (stage) {
     // Countable objects are the breakables and enemies the build puts under "HittedObejcts".
@@ -350,7 +355,7 @@ void GameManager::FinishMap(int number) {
   if (OpeningSequence* opening = currentOpeningSequence.Get()) mapCreatFinishEvent.Add(opening, &OpeningSequence::Init);
   SceneManagerEx* scenes = &Managers::Scene();
   mapCreatFinishEvent.Add(scenes, &SceneManagerEx::FadeOut);
-  if (mapCreatFinishEvent.HasSubscribers()) {
+  if (mapCreatFinishEvent.hasSubscribers()) {
     mapCreatFinishEvent.Raise();
     mapCreatFinishEvent.Clear();
   }

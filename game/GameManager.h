@@ -99,4 +99,5 @@ class GameManager {
   bool _openingPlayed = false;        // ShowOpening ran since the last build
   engine::Ref<engine::Camera> _mainCamera;
   int _fakeStageNum = -1;
+  int _builtStageNum = 0;  // the record the last build used; differs from the stored one after a fallback
 };

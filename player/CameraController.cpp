@@ -139,7 +139,7 @@ Top* CameraController::TopBetweenCameraAndTarget(engine::VirtualCamera* live) {
 }
 
 void CameraController::CameraActivatedEvent() {
-  if (!cameraActivatedEvent.HasSubscribers()) return;
+  if (!cameraActivatedEvent.hasSubscribers()) return;
   cameraActivatedEvent.Raise();
   cameraActivatedEvent.Clear();
 }

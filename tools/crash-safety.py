@@ -20,6 +20,7 @@ and torn stores (goal 0 of each); exit status 0 when both are 0.
 """
 import argparse
 import ctypes
+import json
 import os
 import random
 import select
@@ -103,6 +104,7 @@ def main():
     parser.add_argument("--clears", type=int, default=1000, help="stage clears to reach in all")
     parser.add_argument("--bin", default=os.path.join(ROOT, "build/release/app/smashroom"))
     parser.add_argument("--seed", type=int, default=1, help="seed of the kill schedule and the game seeds")
+    parser.add_argument("--minutes", type=float, help="stop after this long, whatever the clears")
     parser.add_argument("--keep", help="folder for the store and the logs (default: a temporary one)")
     args, extra = parser.parse_known_args()  # anything else goes to the game, e.g. --data DIR
 
@@ -118,11 +120,12 @@ def main():
     log = open(os.path.join(work, "rounds.log"), "w")
 
     kills = in_commit = damaged = torn = backwards = error_runs = clears = 0
-    stage_count = None  # stages in a round of the game, learnt from the first wrap seen
+    stage_count = count_stages(extra)
     prev_stage, prev_shown = 0, 0
     play_time = 2.0  # typical seconds from start to the first clear's write, refined as rounds go
     start = time.monotonic()
-    while clears < args.clears:
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(2))
+    while clears < args.clears and (not args.minutes or time.monotonic() - start < 60 * args.minutes):
         mode = rng.choices(["write", "second write", "random"], [70, 10, 20])[0]
         cmd = [args.bin, "--headless", "--autoplay", "--stages", "100000", "--seed", str(rng.randrange(1, 2**32)),
                "--prefs", store, *extra]
@@ -130,17 +133,13 @@ def main():
         watch.drain()
         launched = time.monotonic()
         proc = subprocess.Popen(cmd, env=env, stdout=game_out, stderr=subprocess.STDOUT)
-        if mode == "random":
-            time.sleep(rng.uniform(0, 1.5 * play_time))
-        else:
-            for _ in range(2 if mode == "second write" else 1):
-                if not watch.wait(60):
-                    break
-            if mode == "write":
-                play_time = 0.8 * play_time + 0.2 * (time.monotonic() - launched)
-            time.sleep(rng.choice([0, rng.uniform(0, 0.0005), rng.uniform(0, 0.005), rng.uniform(0, 0.05)]))
-        proc.send_signal(signal.SIGKILL)
+        try:
+            wait_for_moment(proc, mode, watch, rng, play_time)
+        finally:
+            proc.kill()  # SIGKILL; also when the script itself is stopped
         proc.wait()
+        if mode == "write":
+            play_time = 0.8 * play_time + 0.2 * (time.monotonic() - launched)
         game_out.close()
         kills += 1
         hot = os.path.exists(store + "-journal")
@@ -159,18 +158,16 @@ def main():
             verdict = f"ERROR LINE: {errors[0]}"
         else:
             gained = shown - prev_shown
+            # The shown number minus the stage number grows by one whole round of the stages
+            # at each wrap (the clear stores the stage after the last, the next build wraps it
+            # to 0), and by nothing else.
             shift = (shown - stage) - (prev_shown - prev_stage)
-            if gained < 0:
+            if gained < 0 or shift < 0:
                 backwards += 1
                 verdict = "BACKWARDS"
-            elif shift != 0:
-                # Wraps: the stage number went back to 0 while the shown number went on, so the
-                # difference grew by whole rounds of the stages.
-                if stage_count is None and shift > 0 and stage == 0 and gained == 1:
-                    stage_count = shift
-                if stage_count is None or shift % stage_count != 0 or shift < 0 or shift > gained * stage_count:
-                    torn += 1
-                    verdict = f"TORN: stage {stage}, shown {shown} after stage {prev_stage}, shown {prev_shown}"
+            elif shift % stage_count or shift > (gained + 1) * stage_count or not 0 <= stage <= stage_count:
+                torn += 1
+                verdict = f"TORN: stage {stage}, shown {shown} after stage {prev_stage}, shown {prev_shown}"
             clears += max(gained, 0)
             prev_stage, prev_shown = stage, shown
         log.write(f"kill {kills} ({mode}{', in a commit' if hot else ''}): stage {stage}, shown {shown}: {verdict}\n")
@@ -187,7 +184,7 @@ def main():
     log.close()
     failed = damaged + torn + backwards + error_runs
     print(f"CRASH: {kills} kills during {clears} stage clears ({in_commit} inside a commit, "
-          f"{stages_text(stage_count)}), {time.monotonic() - start:.0f} s wall clock")
+          f"{stage_count} stages a round), {time.monotonic() - start:.0f} s wall clock")
     print(f"CRASH: damaged stores {damaged}, torn pairs {torn}, gone backwards {backwards}, runs with an error "
           f"line {error_runs} -- "
           f"{'ok' if failed == 0 else 'FAILED'}")
@@ -198,8 +195,25 @@ def main():
     return 0 if failed == 0 else 1
 
 
-def stages_text(stage_count):
-    return f"the stages wrapped every {stage_count}" if stage_count else "no wrap seen"
+def wait_for_moment(proc, mode, watch, rng, play_time):
+    """Waits for the moment of the kill: just after the commit begins (its journal appears),
+    after the second one, or at a random moment of the run."""
+    if mode == "random":
+        time.sleep(rng.uniform(0, 1.5 * play_time))
+        return
+    for _ in range(2 if mode == "second write" else 1):
+        if not watch.wait(60) or proc.poll() is not None:
+            return
+    time.sleep(rng.choice([0, rng.uniform(0, 0.0005), rng.uniform(0, 0.005), rng.uniform(0, 0.05)]))
+
+
+def count_stages(game_args):
+    """Stages in a round: the stage table of the data folder the game is given."""
+    data = os.path.join(ROOT, "data")
+    if "--data" in game_args:
+        data = game_args[game_args.index("--data") + 1]
+    with open(os.path.join(data, "StageDatasObject.json")) as f:
+        return len(json.load(f)["fields"]["stageDatas"])
 
 
 if __name__ == "__main__":

@@ -12,7 +12,7 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 runs="${1:-1000000}"
 build="$root/build/fuzz"
-"$root/scripts/install-deps"
+"$root/scripts/install-deps" --fuzz
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DSMASHROOM_FUZZ=ON -DSMASHROOM_BENCH=OFF -DBUILD_TESTING=OFF >/dev/null

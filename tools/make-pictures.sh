@@ -2,8 +2,8 @@
 # Remakes the README's pictures from the game itself: the bot of --autoplay plays the shipped
 # stages in a window on SDL's offscreen driver, and each picture is taken a set number of frames
 # after a line of the game's log (--screenshot-after), so it shows the same moment of play
-# however fast the machine draws. Writes docs/images/how-*.png (how a stage plays, in order)
-# and docs/images/theme-*.png (one stage mid-smash in each colour theme).
+# however fast the machine draws. Writes docs/images/how-*.png (how a stage plays, in order),
+# docs/images/theme-*.png (one stage mid-smash in each colour theme) and docs/images/exit-*.png.
 #   tools/make-pictures.sh [build/release/app/smashroom]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -52,6 +52,10 @@ shot how-3-smash.png 0 1 "in play" 62 --autoplay
 shot how-4-banner.png 0 1 "cleared" 20 --autoplay
 shot how-5-exit.png 0 1 "exit drops" 40 --autoplay
 shot how-6-cover.png 0 1 "Starge1<" 4 --autoplay
+
+# The exit in the stage docs: falling, and open (2.5 s after the drop began, before the bot walks in).
+shot exit-drop.png 0 1 "exit drops" 22 --autoplay
+shot exit-open.png 0 1 "exit drops" 158 --autoplay
 
 # One later, larger stage per theme, mid-smash.
 shot theme-blue.png 3 "$(seed_for 3 Blue)" "in play" 240 --autoplay

@@ -17,9 +17,12 @@ at the 540 x 960 portrait window.
 
 Props face local -z: unturned they stand against the back wall facing the camera, yaw 90
 against the right wall, -90 against the left. Doorways are at least 1.6 m wide and furniture
-never closes a part of a room off, so the autoplay bot can clear every stage.
+never closes a part of a room off, so the autoplay bot can clear every stage. Nothing stands
+where the opening puts its boss and props in front of the character; the tool refuses a stage
+that does.
 """
 import json
+import math
 import os
 
 DATA = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data")
@@ -147,7 +150,7 @@ STAGES = [
         "props": [("Sofa", -1.2, 4.1, 0), ("Bookshelf", 2.6, 4.35, 0), ("Lamp", -3.4, 4.0, 0), ("Plant", 3.5, 1.8, 0),
                   ("TV", 3.55, -0.6, 90), ("Chair", -3.2, -0.2, -60), ("Table", -0.6, 1.2, 0),
                   ("Bottle", -0.9, 1.3, 0, ON_TABLE), ("Vase", -0.2, 1.1, 0, ON_TABLE), ("Box_Crate", -3.3, -3.0, 10),
-                  ("Box_Crate", -2.5, -3.2, -5), ("Fan", 3.3, -3.2, 90), ("TrashBin", 1.8, -1.6, 0)],
+                  ("Box_Crate", -2.5, -3.2, -5), ("Fan", 3.3, -3.2, 90), ("TrashBin", 2.8, 2.8, 0)],
         "enemies": [("Enemy_Neighbor", -2.8, 2.3, 150, "Sit")],
     },
     {   # 3: a kitchen: counters along the back, the fridge, dinner on the table
@@ -176,7 +179,7 @@ STAGES = [
            ("Bottle", -1.0, 1.8, 0), ("Table", 0, 2.0, 0), ("Toolbox", 0.3, 2.0, 10, ON_TABLE), ("Fan", -3.8, -2.6, -90),
            ("SaftyBox", 3.7, -3.6, -20)],
         "enemies": [("Enemy_Neighbor", -2.0, 3.2, 160, "Default"), ("Enemy_Boss", 2.4, 0.4, 210, "Dance")],
-        "hazards": [("MouseTrap", -2.2, -1.6, -10), ("HoleTrap", 1.9, -2.4, 0)],
+        "hazards": [("MouseTrap", -2.6, -0.8, -10), ("HoleTrap", 1.3, 0.8, 0)],
     },
     {   # 6: a shop: shelves of stock along the walls, a till with the safe, a display in the middle
         "w": 8.4, "d": 13, "player": (0, 0, -3.8), "rug": ((0, 0, -3.0), (3, 1, 1.6)),
@@ -188,20 +191,20 @@ STAGES = [
         + row("Bottle", 3.8, 0.2, 4, dz=0.6) + row("Vase", 3.8, 2.8, 2, dz=0.6)
         + [("TV", -3.6, -2.4, -90), ("Fan", 3.6, -2.6, 90), ("TrashBin", -1.6, -4.4, 0), ("Lamp", -3.6, 4.9, 0)],
         "enemies": [("Enemy_Boss", 1.6, 5.4, 190, "Dance"), ("Enemy_Neighbor", -1.8, 1.2, 140, "Sit")],
-        "hazards": [("MouseTrap", 1.6, -0.8, 25), ("HoleTrap", -1.8, -1.9, 0)],
+        "hazards": [("MouseTrap", 1.8, 0.4, 25), ("HoleTrap", -1.6, -0.6, 0)],
     },
     {   # 7: a flat: the living room in front, the kitchen behind a sliding door
-        "w": 8.4, "d": 14, "player": (0, 0, -3.8), "rug": ((0, 0, -1.0), (4, 1, 2.6)),
+        "w": 8.4, "d": 14, "player": (0, 0, -3.8), "rug": ((0, 0, -0.4), (4, 1, 2.6)),
         "walls": door_partition(8.4, 2.0),
-        "props": [("Sofa", -2.2, 1.3, 0), ("TV", 3.6, -1.2, 90), ("Table", 0, -1.0, 0), ("Vase", 0.3, -1.0, 0, ON_TABLE),
-                  ("Plates", -0.3, -0.9, 0, ON_TABLE), ("Lamp", 3.6, 1.3, 0), ("Plant", -3.6, -3.6, 0),
-                  ("Fan", -3.6, -1.0, -90), ("Box_Crate", 3.4, -3.6, 10), ("Chair", 1.4, -1.0, 90)]
+        "props": [("Sofa", -2.2, 1.3, 0), ("TV", 3.6, -1.2, 90), ("Table", 0, -0.4, 0), ("Vase", 0.3, -0.4, 0, ON_TABLE),
+                  ("Plates", -0.3, -0.3, 0, ON_TABLE), ("Lamp", 3.6, 1.3, 0), ("Plant", -3.6, -3.6, 0),
+                  ("Fan", -3.6, -1.0, -90), ("Box_Crate", 3.4, -3.6, 10), ("Chair", -1.4, -0.4, -90)]
         + kitchen_run(-4.1, 8.35, 2, on=("Plates", "Bottle", "Bottle", "Plates", "Vase"))
         + [("Fridge", 1.4, 8.3, 0), ("Washer", 2.6, 8.3, 0), ("TrashBin", 3.7, 8.4, 0)]
         + dining(0, 5.4, on=("Plates", "Bottle", "Vase")) + [("Plant", 3.6, 3.0, 0), ("Bottle", -3.6, 3.2, 0)],
         "enemies": [("Enemy_Neighbor", -2.4, 6.6, 150, "Default"), ("Enemy_Boss", 2.2, 4.2, 200, "Dance"),
                     ("Enemy_Neighbor", 2.6, 0.0, 220, "Sit")],
-        "hazards": [("MouseTrap", -1.8, -2.8, 10), ("HoleTrap", -2.6, 3.6, 0)],
+        "hazards": [("MouseTrap", -2.6, -3.2, 10), ("HoleTrap", -2.6, 3.6, 0)],
     },
     {   # 8: laundry and bedroom: a wall with an open doorway between them
         "w": 8.4, "d": 14, "player": (0, 0, -3.8), "rug": ((-1.4, 0, 5.8), (3.6, 1, 2.6)),
@@ -213,7 +216,7 @@ STAGES = [
            ("TV", 3.6, 5.8, 90), ("Table", -1.4, 5.8, 0), ("Vase", -1.1, 5.8, 0, ON_TABLE),
            ("Plates", -1.8, 5.7, 0, ON_TABLE), ("Chair", -3.1, 5.8, -90), ("Plant", -3.7, 3.0, 0),
            ("Box_Crate", 1.6, 3.2, 5), ("Computer", 3.4, 7.3, 90), ("Fan", 0.8, 3.0, 0)],
-        "enemies": [("Enemy_Neighbor", 0.4, 6.8, 180, "Sit"), ("Enemy_Boss", 2.0, -2.0, 210, "Dance"),
+        "enemies": [("Enemy_Neighbor", 0.4, 6.8, 180, "Sit"), ("Enemy_Boss", 1.0, -2.6, 210, "Dance"),
                     ("Enemy_Neighbor", -2.2, -1.4, 140, "Default")],
         "hazards": [("MouseTrap", 0.0, 4.4, 0), ("HoleTrap", 1.5, -0.4, 0), ("MouseTrap", -1.6, -3.0, -20)],
     },
@@ -227,10 +230,10 @@ STAGES = [
            ("Fridge", 3.7, 9.2, 0), ("Plant", 0.0, 9.2, 0), ("TrashBin", -3.8, -1.0, 0), ("TrashBin", 3.8, -1.0, 0),
            ("Fan", -3.7, -3.4, -90), ("Plant", 3.7, -3.6, 0), ("Lamp", -0.2, 7.4, 0), ("TV", 0, -0.4, 0),
            ("Box_Crate", -3.4, 4.1, 0), ("Box_Crate", 3.4, 4.1, 10), ("Toolbox", 2.0, 7.6, 0),
-           ("Vase", -1.0, -2.0, 0), ("Bottle", 1.0, 1.6, 0), ("Bottle", -1.2, 5.6, 0), ("Plates", 0.9, 8.2, 0)],
+           ("Vase", -0.5, -1.5, 0), ("Bottle", 1.0, 1.6, 0), ("Bottle", -1.2, 5.6, 0), ("Plates", 0.9, 8.2, 0)],
         "enemies": [("Enemy_Boss", 0, 8.0, 180, "Dance"), ("Enemy_Neighbor", -1.2, 2.8, 150, "Default"),
                     ("Enemy_Neighbor", 1.2, 5.8, 200, "Sit")],
-        "hazards": [("MouseTrap", 1.8, -2.2, 15), ("HoleTrap", -1.2, 3.8, 0), ("MouseTrap", 2.6, 8.2, -15)],
+        "hazards": [("MouseTrap", 2.7, -1.1, 15), ("HoleTrap", -1.2, 3.8, 0), ("MouseTrap", 2.6, 8.2, -15)],
     },
     {   # 10: a warehouse: aisles of crates, a forklift's worth of toolboxes
         "w": 9.4, "d": 15, "player": (0, 0, -3.8), "rug": ((0, 0, -3.2), (2.4, 1, 1.6)),
@@ -241,8 +244,8 @@ STAGES = [
            ("Table", 0, 2.6, 0), ("Computer", 0, 2.6, 0, ON_TABLE), ("Chair", 0, 1.6, 180)]
         + row("Bottle", -1.0, 6.4, 5, dx=0.5) + [("Plant", 0, 11.2, 0), ("Fridge", 4.1, 11.0, 90)],
         "enemies": [("Enemy_Neighbor", -1.6, 7.6, 160, "Default"), ("Enemy_Boss", 1.6, 4.0, 200, "Dance"),
-                    ("Enemy_Neighbor", -2.0, 0.2, 130, "Sit"), ("Enemy_Boss", 2.2, -1.6, 220, "Default")],
-        "hazards": [("HoleTrap", -1.6, -2.4, 0), ("MouseTrap", 1.2, 0.4, 10), ("MouseTrap", -0.4, 8.2, -10)],
+                    ("Enemy_Neighbor", -2.0, 0.2, 130, "Sit"), ("Enemy_Boss", 2.6, -0.8, 220, "Default")],
+        "hazards": [("HoleTrap", -1.2, -0.5, 0), ("MouseTrap", 1.2, 0.4, 10), ("MouseTrap", -0.4, 8.2, -10)],
     },
     {   # 11: a department store: appliances in front, furniture behind a sliding door
         "w": 9.4, "d": 16, "player": (0, 0, -3.8), "rug": ((0, 0, 7.6), (4.4, 1, 3)),
@@ -258,16 +261,16 @@ STAGES = [
            ("Chair", -2.0, 5.4, 200), ("Chair", 2.0, 5.4, 160), ("Table", 2.6, 9.0, 90)],
         "enemies": [("Enemy_Boss", 0, 4.6, 180, "Dance"), ("Enemy_Neighbor", -2.4, -0.2, 140, "Default"),
                     ("Enemy_Neighbor", 2.6, 6.4, 210, "Sit"), ("Enemy_Boss", -2.2, 9.6, 160, "Default")],
-        "hazards": [("MouseTrap", 1.8, -2.2, 15), ("HoleTrap", -1.9, 6.2, 0), ("MouseTrap", 2.4, 1.2, -15)],
+        "hazards": [("MouseTrap", 2.0, -0.6, 15), ("HoleTrap", -1.9, 6.2, 0), ("MouseTrap", 2.4, 1.2, -15)],
     },
     {   # 12: the boss's penthouse: lounge, dining, study; two sliding doors
-        "w": 9.4, "d": 17, "player": (0, 0, -3.8), "rug": ((0, 0, -0.9), (4.6, 1, 2.8)),
+        "w": 9.4, "d": 17, "player": (0, 0, -3.8), "rug": ((0, 0, -0.4), (4.6, 1, 2.8)),
         "walls": door_partition(9.4, 1.8, door_x=-1.0) + door_partition(9.4, 6.8, door_x=1.0),
-        "props": [("Sofa", -2.0, 0.9, 0), ("Sofa", 2.3, 0.9, 0), ("TV", -4.05, -1.4, -90), ("Table", 0, -1.0, 0),
-                  ("Vase", 0.3, -1.0, 0, ON_TABLE), ("Bottle", -0.3, -0.9, 0, ON_TABLE),
-                  ("Plates", 0, -0.8, 0, ON_TABLE), ("Lamp", 4.1, -0.2, 0), ("Plant", -4.0, -4.4, 0),
+        "props": [("Sofa", -2.0, 0.9, 0), ("Sofa", 2.3, 0.9, 0), ("TV", -4.05, -1.4, -90), ("Table", 0, -0.5, 0),
+                  ("Vase", 0.3, -0.5, 0, ON_TABLE), ("Bottle", -0.3, -0.4, 0, ON_TABLE),
+                  ("Plates", 0, -0.3, 0, ON_TABLE), ("Lamp", 4.1, -0.2, 0), ("Plant", -4.0, -4.4, 0),
                   ("Plant", 4.0, -4.4, 0), ("Fan", 4.05, -2.6, 90), ("SaftyBox", -4.0, 0.6, -90)]
-        + kitchen_run(-4.7, 6.1, 2, on=("Plates", "Bottle", "Vase", "Plates", "Bottle", "Bottle")) + [
+        + kitchen_run(-4.4, 6.1, 2, on=("Plates", "Bottle", "Vase", "Plates")) + [
             ("Fridge", 4.15, 5.9, 90), ("Washer", 4.15, 4.9, 90)] + dining(0.4, 4.3, on=("Plates", "Vase", "Bottle"))
         + [("Chair", 0.4, 3.2, 180), ("TrashBin", -4.2, 2.7, 0)]
         + [("Bookshelf", x, 11.35, 0) for x in (-3.6, -2.1)] + [("SaftyBox", 3.9, 11.1, 0), ("Plant", 2.8, 11.2, 0)]
@@ -275,7 +278,7 @@ STAGES = [
                                                         ("Fan", 4.1, 8.2, 90), ("Box_Crate", -3.4, 9.4, 0),
                                                         ("Box_Crate", -3.4, 9.4, 12, 0.72), ("TrashBin", 2.6, 8.0, 0)],
         "enemies": [("Enemy_Boss", 0.6, 11.0, 180, "Dance"), ("Enemy_Neighbor", -2.4, 5.2, 150, "Sit"),
-                    ("Enemy_Neighbor", 2.4, -2.4, 220, "Default"), ("Enemy_Boss", -2.6, 3.0, 170, "Default"),
+                    ("Enemy_Neighbor", 2.8, -1.2, 220, "Default"), ("Enemy_Boss", -2.6, 3.0, 170, "Default"),
                     ("Enemy_Neighbor", 2.8, 9.4, 200, "Default")],
         "hazards": [("MouseTrap", -2.2, -2.8, 10), ("HoleTrap", 2.4, 3.2, 0), ("MouseTrap", -1.4, 8.4, -10)],
     },
@@ -290,7 +293,25 @@ def placed(name, x, z, yaw, y=0.0):
     return {"name": name, "pos": [r(x), r(y), r(z)], "ang": [0, yaw, 0], "sca": sca}
 
 
+# Where the opening stands, from the character: its boss and its two props (templates/
+# OpeningSequence1.json). Nothing of the stage's own may stand there, or the two overlap.
+OPENING_SPOTS = ((1.1, 2.5), (-1.5, 1.7), (2.2, 1.3))
+OPENING_CLEARANCE = 0.9
+
+
+def check_opening_clear(number, stage):
+    px, _, pz = stage["player"]
+    things = [(p[0], p[1], p[2]) for p in stage["props"] + stage.get("hazards", [])]
+    things += [(n, x, z) for n, x, z, _, _ in stage.get("enemies", [])]
+    for dx, dz in OPENING_SPOTS:
+        for name, x, z in things:
+            if math.hypot(x - (px + dx), z - (pz + dz)) < OPENING_CLEARANCE:
+                raise SystemExit(f"stage {number}: {name} at ({x}, {z}) stands where the opening places its "
+                                 f"objects ({px + dx:.2f}, {pz + dz:.2f}); move it")
+
+
 def record(number, stage):
+    check_opening_clear(number, stage)
     objects = room(stage["w"], stage["d"]) + stage.get("walls", [])
     rug_pos, rug_scale = stage["rug"]
     objects.append({"name": "Room_Rug", "pos": list(rug_pos), "ang": [0, 0, 0], "sca": list(rug_scale)})

@@ -101,6 +101,9 @@ PY
 damaged theme-material 'theme Purple: material .Map_Purple_Top. cannot be read' <<'PY'
 os.remove('materials/Map_Purple_Top.json')
 PY
+damaged template-material 'DATA: templates/Box_Crate.json: Box_Crate/[A-Za-z]+ MeshRenderer.materials.0.: no Material named .Mat_Cardboard.' <<'PY'
+os.remove('materials/Mat_Cardboard.json')
+PY
 damaged banner-clip 'template .UI_GameScene.: clip .ShowStageClear. cannot be read' <<'PY'
 os.remove('anim/ShowStageClear.json')
 PY

@@ -44,6 +44,7 @@ struct Row {
   std::vector<std::string> says;            // what the one line holds
   Step rest = nullptr;                      // what still loads, beyond the healthy folder
   Step prepare = nullptr;                   // set-up files cannot express (links)
+  std::size_t lines = 1;                    // a second line names the object that asked
 };
 
 // One row's engine: a fresh engine over the row's folder, its log, and helpers.
@@ -80,6 +81,13 @@ std::string Nest(int levels, const std::string& innermost) {
 }
 
 std::string Digits(int n) { return std::string(n, '7'); }
+
+// One move a frame, from the last frame down to the first; x is the frame's number.
+std::string Backwards(int lines) {
+  std::string text;
+  for (int f = lines; f >= 1; --f) text += std::to_string(f) + " move " + std::to_string(f) + " 0\n";
+  return text;
+}
 
 std::vector<Row> Rows() {
   return {
@@ -182,13 +190,17 @@ std::vector<Row> Rows() {
        {"ANIM: Fountain (ParticleSystem): maxParticles 2147483647 is beyond 10000; 10000 used"}},
 
       // Input scripts.
-      {"an input script with a frame past any counter",
-       {{"data/input.txt", "1e300 down 1 2\n2 down 10 10\n"}},
+      // Long and out of order: it loads in one sort, so this stays quick under the sanitizers.
+      {"an input script with a frame past any counter, among 100000 lines out of order",
+       {{"data/input.txt", "1e300 down 1 2\n" + Backwards(100000)}},
        [](Folder& w) {
          auto script = ScriptedInput::FromFile((w.root() / "input.txt").string());
          std::vector<InputEvent> out;
+         script->Poll(1, 1 / 60.0, out);
          script->Poll(2, 2 / 60.0, out);
-         EXPECT_EQ(out.size(), 1u);
+         script->Poll(100000, 100000 / 60.0, out);  // a late frame gets every event up to it, in order
+         ASSERT_EQ(out.size(), 100000u);
+         for (std::size_t i = 0; i < out.size(); ++i) ASSERT_EQ(out[i].position.x, static_cast<float>(i + 1)) << i;
        },
        {"INPUT: ", "input.txt:1", "'1e300' is not a frame number", "line skipped"}},
 
@@ -205,7 +217,7 @@ std::vector<Row> Rows() {
       {"a material name with '..'",
        {{"data/templates/Painted.json",
          R"({"components": [{"type": "TestProbe", "fields": {"material": "../../outside/Evil"}}]})"}},
-       [](Folder& w) { EXPECT_TRUE(w.On<datatest::Probe>("Painted")->material.IsEmpty()); },
+       [](Folder& w) { EXPECT_TRUE(w.On<datatest::Probe>("Painted")->material.empty()); },
        {"templates/Painted.json", "Painted TestProbe.material", "no Material named '../../outside/Evil'",
         "leads out of the data folder"}},
       {"an absolute sound path",
@@ -222,7 +234,7 @@ std::vector<Row> Rows() {
        {"ANIM: the name '../../outside/Evil'", "leads out of the data folder", "a '..' part"}},
       {"an absolute asset path",
        {},
-       [](Folder& w) { EXPECT_TRUE(w.On<datatest::Probe>("Pointing")->anyAsset.IsEmpty()); },
+       [](Folder& w) { EXPECT_TRUE(w.On<datatest::Probe>("Pointing")->anyAsset.empty()); },
        {"templates/Pointing.json", "Pointing TestProbe.anyAsset", "no asset named '/",
         "leads out of the data folder: an absolute path"},
        nullptr,
@@ -231,6 +243,24 @@ std::vector<Row> Rows() {
          w.dir.Write("data/templates/Pointing.json",
                      R"({"components": [{"type": "TestProbe", "fields": {"anyAsset": ")" + evil + R"("}}]})");
        }},
+      {"an absolute clip path",
+       {},
+       [](Folder& w) {
+         GameObject* go = w.Make("Blinker");
+         ASSERT_NE(go, nullptr);
+         w.eng.RunFrames(2);
+         EXPECT_TRUE(go->GetComponent<animtest::EventProbe>()->calls.empty());
+       },
+       {"ANIM: the name '/", "outside/Evil' (anim//", "leads out of the data folder (an absolute path)"},
+       nullptr,
+       [](Folder& w) {
+         std::string evil = (fs::path(w.dir.path()) / "outside" / "Evil").string();
+         w.dir.Write("outside/Evil.json", R"({"loop": true, "length": 1, "events": [{"time": 0, "function": "A"}]})");
+         w.dir.Write("data/templates/Blinker.json",
+                     R"({"components": [{"type": "EventProbe"}, {"type": "Animation", "fields": {"clip": ")" + evil +
+                         R"("}}]})");
+       },
+       2},
       {"a template that is a link out of the data folder",
        {{"data/templates/Holder.json", R"({"children": [{"template": "Link"}]})"}},
        [](Folder& w) { EXPECT_NE(w.Find("Holder"), nullptr); },
@@ -291,6 +321,11 @@ std::vector<Row> Rows() {
          EXPECT_EQ(Layers::LayerToName(2), "");
        },
        {"PHYSICS: ", "project.json", "\"layers\"[2]: the name \"Map\" is already layer 1; left unnamed"}},
+      {"a layer number past any int in the collision matrix",
+       {{"data/project.json",
+         R"({"layers": ["Default", "Map"], "tags": ["Untagged", "Room"], "collisionMatrix": [[4294967297, 0, false]]})"}},
+       [](Folder&) { EXPECT_TRUE(Layers::LayersCollide(1, 0)); },  // not wrapped around to layer 1
+       {"PHYSICS: ", "project.json", "\"collisionMatrix\"[0] names an unknown layer 4294967297; skipped"}},
       {"a data asset without its type",
        {{"data/tables/Untyped.json", R"({"fields": {"rows": [{"time": 2}]}})"}},
        [](Folder&) {
@@ -316,7 +351,7 @@ TEST(BadDataTableTest, EachDamageIsOneLineNamingTheFileAndTheRestLoads) {
     Assets::SetRoot(w.root().string());
     row.act(w);
 
-    ASSERT_EQ(w.log.lines().size(), 1u) << testing::PrintToString(w.log.lines().empty() ? "" : w.log.lines()[0].text)
+    ASSERT_EQ(w.log.lines().size(), row.lines) << testing::PrintToString(w.log.lines().empty() ? "" : w.log.lines().back().text)
                                         << " and " << w.log.lines().size() - 1 << " more";
     const std::string& line = w.log.lines()[0].text;
     for (const std::string& s : row.says) EXPECT_THAT(line, HasSubstr(s));
@@ -331,7 +366,7 @@ TEST(BadDataTableTest, EachDamageIsOneLineNamingTheFileAndTheRestLoads) {
     }
     if (row.rest) row.rest(w);
     EXPECT_EQ(w.assets().Find<Template>("../../outside/Evil"), nullptr);
-    EXPECT_EQ(w.log.lines().size(), 1u) << w.log.lines().back().text;
+    EXPECT_EQ(w.log.lines().size(), row.lines) << w.log.lines().back().text;
   }
 }
 

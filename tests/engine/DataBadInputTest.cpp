@@ -48,7 +48,7 @@ TEST_F(DataBadInputTest, EachProblemIsOneLineNamingFilePlaceAndFaultAndTheRestLo
        [](Probe& p) { EXPECT_EQ(p.shake.power, 2); }},
       {"bad property", Doc(R"("half": "x")"), {"TestProbe.half"}, [](Probe& p) { EXPECT_EQ(p.half(), 0); }},
       {"path to nothing", Doc(R"("target": "Bare/Nothing")"), {"TestProbe.target", "'Bare/Nothing' leads to no object"},
-       [](Probe& p) { EXPECT_TRUE(p.target.IsEmpty()); }},
+       [](Probe& p) { EXPECT_TRUE(p.target.empty()); }},
       {"path to an object without the component", Doc(R"("peer": "Bare")"),
        {"TestProbe.peer", "'Bare' has no TestProbe component"}},
       {"missing asset", Doc(R"("material": "Dull")"), {"TestProbe.material", "no Material named 'Dull'"}},

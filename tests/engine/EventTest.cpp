@@ -46,11 +46,11 @@ TEST_F(EventTest, RaiseWorksOnSnapshotAndSkipsDestroyedSubscribers) {
   world().DestroyImmediate(victim->gameObject());
   ev.Raise();
   EXPECT_EQ(out, (std::vector<std::string>{"first"}));
-  EXPECT_TRUE(ev.HasSubscribers());
+  EXPECT_TRUE(ev.hasSubscribers());
   ev.Raise();
   EXPECT_EQ(out.back(), "late");
   ev.Clear();
-  EXPECT_FALSE(ev.HasSubscribers());
+  EXPECT_FALSE(ev.hasSubscribers());
 }
 
 TEST_F(EventTest, ThrowingSubscriberIsLoggedAndOthersStillRun) {

@@ -314,7 +314,7 @@ TEST_F(SdlInputSourceTest, APausedSourceWaitsForTheResumingPressAndSwallowsIt) {
   SDL_Event esc = KeyDown(SDLK_ESCAPE);
   SDL_PushEvent(&esc);
   sdl->WaitWhilePaused(0);
-  EXPECT_TRUE(sdl->QuitRequested());
+  EXPECT_TRUE(sdl->quitRequested());
 }
 
 TEST_F(SdlInputSourceTest, ClosingTheWindowQuits) {

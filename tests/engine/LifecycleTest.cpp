@@ -83,7 +83,7 @@ TEST_F(LifecycleTest, DeactivatingStopsRoutinesAndCallsOnDisable) {
   Frames(3);
   EXPECT_EQ(ticks, 4);
   r->gameObject()->SetActive(false);
-  EXPECT_FALSE(h.IsRunning());
+  EXPECT_FALSE(h.isRunning());
   Frames(3);
   EXPECT_EQ(ticks, 4);
   EXPECT_EQ(j.back(), "a.OnDisable@3");

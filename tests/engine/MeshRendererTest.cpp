@@ -52,7 +52,7 @@ TEST_F(MeshRendererTest, AssigningAMaterialFreesTheOwnCopyAndTheNextReadCopiesTh
   Ref<Material> copy = r->material();
 
   r->SetMaterial(&other);
-  EXPECT_TRUE(copy.IsEmpty()) << "the replaced copy must be freed, not leaked";
+  EXPECT_TRUE(copy.empty()) << "the replaced copy must be freed, not leaked";
   EXPECT_EQ(r->sharedMaterial(), &other);
   EXPECT_FALSE(r->HasOwnMaterial(0));
 
@@ -71,7 +71,7 @@ TEST_F(MeshRendererTest, CopiesGoWithTheirRendererAndAGoneAssetReadsEmpty) {
   Ref<Material> copy = r->material();
   Destroy(r->gameObject());
   eng.RunFrame();
-  EXPECT_TRUE(copy.IsEmpty());
+  EXPECT_TRUE(copy.empty());
 
   MeshRenderer* s;
   {
@@ -94,7 +94,7 @@ TEST_F(MeshRendererTest, EverySlotGetsItsOwnCopy) {
 
   Ref<Material> dropped = own[1];
   r->SetSharedMaterials({&shared});
-  EXPECT_TRUE(dropped.IsEmpty());
+  EXPECT_TRUE(dropped.empty());
   EXPECT_EQ(r->materialCount(), 1);
 }
 

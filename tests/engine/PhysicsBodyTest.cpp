@@ -162,15 +162,15 @@ TEST_F(PhysicsBodyTest, RestingBoxesFallAsleepAndWakeWhenTheirSupportGoes) {
   Rigidbody* a = Body(Box("a", {0, 0.6f, 0}, BodyKind::Dynamic));
   Rigidbody* b = Body(Box("b", {3, 0.6f, 0}, BodyKind::Dynamic));
   Steps(200);
-  EXPECT_TRUE(a->IsSleeping());
-  EXPECT_TRUE(b->IsSleeping());
+  EXPECT_TRUE(a->isSleeping());
+  EXPECT_TRUE(b->isSleeping());
   float restingY = a->transform()->position().y;
   Steps(10);
   EXPECT_EQ(a->transform()->position().y, restingY);
 
   floor->SetActive(false);
   Steps(10);
-  EXPECT_FALSE(a->IsSleeping());
+  EXPECT_FALSE(a->isSleeping());
   EXPECT_LT(a->transform()->position().y, restingY - 0.1f);
 }
 

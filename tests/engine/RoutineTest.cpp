@@ -71,7 +71,7 @@ TEST_F(RoutineTest, StopIsIdempotentAndRemainingStepsNeverRun) {
   Frames(2);
   h->StopRoutine(r);
   h->StopRoutine(r);
-  EXPECT_FALSE(r.IsRunning());
+  EXPECT_FALSE(r.isRunning());
   auto before = h->log.size();
   Frames(3);
   EXPECT_EQ(h->log.size(), before);
@@ -85,7 +85,7 @@ TEST_F(RoutineTest, DestroyedOwnerStopsItsRoutinesAndErrorsAreLogged) {
   EXPECT_EQ(log.Count("host (Host.routine): boom"), 1);
   Destroy(h->gameObject());
   Frames(1);
-  EXPECT_FALSE(r.IsRunning());
+  EXPECT_FALSE(r.isRunning());
   Frames(2);  // no resume into a freed frame (ASan would tell)
 }
 

@@ -87,12 +87,12 @@ TEST_F(TweenTest, DelayedTweenStartsReadsItsStartAndCompletesOnExactFrames) {
   RunTo(27);
   EXPECT_NEAR(value, 4 + 6 * 15.0f / 30, 1e-4);
   RunTo(41);
-  EXPECT_TRUE(t.IsActive());
+  EXPECT_TRUE(t.isActive());
   EXPECT_EQ(completions, 0);
   RunTo(42);  // + 30 frames of 0.5 s
   EXPECT_EQ(completeFrame, 42u);
   EXPECT_EQ(value, 10.0f);
-  EXPECT_FALSE(t.IsActive());
+  EXPECT_FALSE(t.isActive());
 
   // A dead handle does nothing.
   t.SetDelay(1).OnComplete([&] { ++completions; }).Kill(true);
@@ -232,8 +232,8 @@ TEST_F(TweenTest, SequenceHoldsItsIntervalAndReadsLaterStartsWhenReached) {
   EXPECT_EQ(events, (std::vector<std::string>{"start@1", "drop@30", "grow@30", "open@150", "lid@150", "done@180"}));
   EXPECT_EQ(exitObject->transform()->position().y, 0.0f);
   EXPECT_EQ(lid, 1.0f);
-  EXPECT_FALSE(s.IsActive());
-  EXPECT_FALSE(drop.IsActive());
+  EXPECT_FALSE(s.isActive());
+  EXPECT_FALSE(drop.isActive());
 }
 
 TEST_F(TweenTest, SequenceLoopsRewindOrPlayBack) {
@@ -267,7 +267,7 @@ TEST_F(TweenTest, SequenceLoopsRewindOrPlayBack) {
     EXPECT_EQ(value, c.final);
     EXPECT_EQ(callbacks, c.callbacks);
     EXPECT_EQ(completions, 1);
-    EXPECT_FALSE(s.IsActive());
+    EXPECT_FALSE(s.isActive());
   }
 }
 
@@ -331,7 +331,7 @@ TEST_F(TweenTest, CompletingEndlessLoopsStopsAtALoopEndAndSparesTweensMadeByCall
   EXPECT_EQ(completions, 2);
   EXPECT_EQ(o->transform()->localScale(), Vec3(2, 2, 2));
   EXPECT_EQ(mat.color().a, 0.0f);
-  EXPECT_TRUE(follow.IsActive());
+  EXPECT_TRUE(follow.isActive());
   RunTo(105);
   EXPECT_EQ(o->transform()->position().x, 1.0f);
   EXPECT_EQ(completions, 2);
@@ -461,12 +461,12 @@ TEST_F(TweenTest, DestroyedTargetOrOwnerKillsTheTweenWithoutCallbacks) {
   Destroy(victim);  // gone at the end of frame 6
   Destroy(owner->gameObject());
   RunTo(6);
-  EXPECT_TRUE(move.IsActive());  // still there until the frame ends
+  EXPECT_TRUE(move.isActive());  // still there until the frame ends
   RunTo(120);
-  EXPECT_FALSE(move.IsActive());
-  EXPECT_FALSE(value.IsActive());
-  EXPECT_FALSE(owned.IsActive());
-  EXPECT_FALSE(victims.IsActive());
+  EXPECT_FALSE(move.isActive());
+  EXPECT_FALSE(value.isActive());
+  EXPECT_FALSE(owned.isActive());
+  EXPECT_FALSE(victims.isActive());
   EXPECT_EQ(callbacks, 0);
   EXPECT_EQ(setterCalls, 6);
   EXPECT_EQ(ownedCalls, 6);
@@ -498,7 +498,7 @@ TEST_F(TweenTest, GameCodeErrorsAreLoggedOnceAndTheFrameGoesOn) {
   EXPECT_EQ(log.Count("Error in Thrower (tween setter): setter failed"), 1);
   EXPECT_EQ(log.Count(LogLevel::Error), 2);
   EXPECT_EQ(setterCalls, 1);
-  EXPECT_FALSE(broken.IsActive());
+  EXPECT_FALSE(broken.isActive());
   EXPECT_TRUE(completed);
   EXPECT_EQ(thrower->transform()->position().x, 1.0f);
   EXPECT_NEAR(after, 40, 1e-4);
@@ -548,15 +548,15 @@ TEST_F(TweenTest, KeptTweenRestartsFromItsStartValues) {
   int completions = 0;
   Tween pulse = Tweens::Scale(o->transform(), 2.0f, 0.25f).SetAutoKill(false).OnComplete([&] { ++completions; });
   RunTo(20);
-  EXPECT_TRUE(pulse.IsComplete());
+  EXPECT_TRUE(pulse.isComplete());
   EXPECT_EQ(o->transform()->localScale(), Vec3(2, 2, 2));
   pulse.Restart();
   EXPECT_EQ(o->transform()->localScale(), Vec3(1, 1, 1));
   RunTo(35);
   EXPECT_EQ(completions, 2);
-  EXPECT_TRUE(pulse.IsActive());
+  EXPECT_TRUE(pulse.isActive());
   pulse.Kill();
-  EXPECT_FALSE(pulse.IsActive());
+  EXPECT_FALSE(pulse.isActive());
 }
 
 TEST_F(TweenTest, EmptyTargetsRaiseEngineErrors) {

@@ -118,7 +118,7 @@ TEST_F(ManagersTest, ClearEmptiesPoolsAndSoundButKeepsTheResourceCache) {
   EXPECT_EQ(Managers::Pool().GetOriginal("Crate"), nullptr);
   EXPECT_FALSE(effect->isPlaying());
   Frames(1);
-  EXPECT_TRUE(poolRootRef.IsEmpty());
+  EXPECT_TRUE(poolRootRef.empty());
   EXPECT_NE(engine::FindObject("@Pool_Root"), nullptr);
 
   // The sound cache was emptied, so the missing clip is asked for again, but the resource
@@ -141,7 +141,7 @@ TEST_F(ManagersTest, HubAndItsObjectsSurviveASceneLoad) {
   engine::Ref<Managers> hubRef = hub;
   ASSERT_TRUE(engine::LoadScene("Other"));
   Frames(1);
-  EXPECT_TRUE(strayRef.IsEmpty());
+  EXPECT_TRUE(strayRef.empty());
   EXPECT_EQ(hubRef.Get(), hub);
   EXPECT_EQ(Managers::Instance(), hub);
   for (const char* name : {"@Managers", "@Pool_Root", "@Sound", "@Sound/Bgm", "@Sound/Effect", "Thing"})

@@ -102,13 +102,13 @@ TEST_F(PoolManagerTest, ClearForgetsPoolsAndLaterPushesDestroy) {
   pool.Clear();
   EXPECT_EQ(pool.GetOriginal("Crate"), nullptr);
   Frames(1);
-  EXPECT_TRUE(oldRoot.IsEmpty());
+  EXPECT_TRUE(oldRoot.empty());
   ASSERT_TRUE(outRef);  // a handed-out copy is not touched by the clear
 
   pool.Push(out);
   EXPECT_TRUE(outRef);  // destroyed at the end of the frame, not pooled
   Frames(1);
-  EXPECT_TRUE(outRef.IsEmpty());
+  EXPECT_TRUE(outRef.empty());
   EXPECT_EQ(PoolRoot("Crate_Root"), nullptr);
 
   pool.Pop(crate);

@@ -32,7 +32,7 @@ TEST_F(ResourceManagerTest, AWrongKindIsCachedAsEmpty) {
   // The first answer is kept: the right kind asked later is empty too.
   EXPECT_EQ(resources.Load<engine::Material>("Paint"), nullptr);
   ASSERT_EQ(resources.loadedAssets.count("Paint"), 1u);
-  EXPECT_TRUE(resources.loadedAssets.at("Paint").IsEmpty());
+  EXPECT_TRUE(resources.loadedAssets.at("Paint").empty());
   EXPECT_EQ(log.Count("Can't find"), 0);
 }
 
@@ -77,9 +77,9 @@ TEST_F(ResourceManagerTest, PlainTemplatesGiveDistinctCopiesNamedAsTheTemplate) 
 
   engine::Ref<engine::GameObject> aRef = a;
   resources.Destroy(a);
-  EXPECT_FALSE(aRef.IsEmpty());  // gone at the end of the frame
+  EXPECT_FALSE(aRef.empty());  // gone at the end of the frame
   Frames(1);
-  EXPECT_TRUE(aRef.IsEmpty());
+  EXPECT_TRUE(aRef.empty());
   resources.Destroy(nullptr);
 }
 

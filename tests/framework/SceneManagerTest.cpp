@@ -16,6 +16,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "framework/BaseScene.h"
+#include "framework/GamePreferences.h"
 #include "framework/LoadingScene.h"
 #include "framework/Managers.h"
 #include "framework/SceneManagerEx.h"
@@ -142,6 +143,43 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenOverlay{"NoFadeInState", R"({"states": [{"name": "FadeOut", "clip": {"length": 0.5}}]})"},
         BrokenOverlay{"NoEndEvent", R"({"states": [{"name": "FadeIn", "clip": {"length": 0.5}}, {"name": "FadeOut"}]})"}),
     [](const ::testing::TestParamInfo<BrokenOverlay>& info) { return std::string(info.param.what); });
+
+struct FaultyBuild {
+  const char* what;
+  const char* object;  // the template stage 0 places before its crate; null: nothing at all
+  int storedStage;
+  const char* reported;  // the one line that names the fault
+};
+
+class SceneManagerFaultyBuildTest : public SceneManagerTest, public ::testing::WithParamInterface<FaultyBuild> {};
+
+TEST_P(SceneManagerFaultyBuildTest, ABuildThatHitsAFaultStillUncoversTheScreen) {
+  const FaultyBuild& c = GetParam();
+  auto& records = engine::Assets::Load<StageDataObject>("StageDatasObject")->stageDatas;
+  records[1].stageNum = 2;  // 1 is in range but carried by no record
+  StageData& stage = records[0];
+  if (c.object)
+    stage.objects.insert(stage.objects.begin(), ObjectData{c.object, {0, 0, 2}, {0, 0, 0}, {1, 1, 1}});
+  else
+    stage.objects.clear();
+  GamePreferences::Current().SetInt("StageNum", c.storedStage);
+  AddShippedOverlay();
+  MakeScene();
+  game().GameStart();
+  EXPECT_EQ(log.Count(c.reported), 1);
+  EXPECT_EQ(log.Count("Starge0</color>!!"), 1);
+  Frames(31);
+  EXPECT_EQ(Overlay()->GetComponent<engine::Animator>()->currentState(), "FadeOut");
+  EXPECT_FLOAT_EQ(CoverAlpha(Overlay()), 0.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Builds, SceneManagerFaultyBuildTest,
+    ::testing::Values(FaultyBuild{"MissingTemplate", "NoSuchProp", 0, "Failed to load prefab : NoSuchProp"},
+                      FaultyBuild{"NoObjects", nullptr, 0, "Complete Create <color="},
+                      FaultyBuild{"NegativeStoredStage", "Crate", -3, "stage number -3; building stage 0"},
+                      FaultyBuild{"StoredStageWithoutRecord", "Crate", 1, "stage number 1; building stage 0"}),
+    [](const ::testing::TestParamInfo<FaultyBuild>& info) { return std::string(info.param.what); });
 
 TEST_F(SceneManagerTest, FadesReachTheOverlayOfTheNewestSceneScript) {
   AddShippedOverlay();

@@ -92,7 +92,7 @@ TEST_F(SoundManagerTest, ClearStopsAndEmptiesEveryChannel) {
   sound.Play("Sound_Hit_1");
   sound.Clear();
   EXPECT_TRUE(eng.System<engine::Audio>().voices().empty());
-  EXPECT_TRUE(Channel("Bgm")->clip().IsEmpty());
+  EXPECT_TRUE(Channel("Bgm")->clip().empty());
   EXPECT_FALSE(Channel("Bgm")->isPlaying());
   EXPECT_FALSE(Channel("Effect")->isPlaying());
 }

@@ -11,6 +11,7 @@
 #include "game/AutoPlayPlanner.h"
 #include "game/AutoPlayer.h"
 #include "game/GameLibrary.h"
+#include "world/AutoDoor.h"
 #include "world/Trap.h"
 
 namespace {
@@ -97,6 +98,60 @@ TEST_F(AutoPlayPlannerTest, ACaughtCharacterWalksOffItsTrapButNeverOntoAnother) 
       }
     eng.world().DestroyImmediate(caught);
     if (wall) eng.world().DestroyImmediate(wall);
+  }
+}
+
+TEST_F(AutoPlayPlannerTest, AWallWithADoorIsCrossedThroughTheSlidingHalvesOnly) {
+  // Across the room: walls at the sides, the door's fixed partitions, its two closed halves.
+  Box("Wall", {-4.5f, 1.5f, 0}, {3, 3, 0.3f});
+  Box("Wall", {4.5f, 1.5f, 0}, {3, 3, 0.3f});
+  engine::GameObject* door = Box("SlidingDoor", {0, 1.2f, 0}, {2.3f, 2.4f, 3}, true);
+  auto* autoDoor = door->AddComponent<AutoDoor>();
+  auto part = [&](const char* name, float x, float width) {
+    engine::GameObject* o = Box(name, {x, 1.45f, 0}, {width, 2.9f, 0.3f});
+    o->transform()->SetParent(door->transform());
+    return o;
+  };
+  part("PartitionL", -2.15f, 1.7f);
+  part("PartitionR", 2.15f, 1.7f);
+  autoDoor->l_Door = part("DoorL", -0.65f, 1.3f);
+  autoDoor->r_Door = part("DoorR", 0.65f, 1.3f);
+  auto path = Plan({2.2f, 0, -3});
+  ASSERT_GE(path.size(), 2u);
+  EXPECT_LT(std::hypot(path.back().x, path.back().z - 3), 0.9f + 0.3f);
+  // Where the path crosses the wall's line, it is inside the opening between the partitions.
+  for (std::size_t i = 0; i + 1 < path.size(); ++i) {
+    if ((path[i].z < 0) != (path[i + 1].z < 0)) {
+      EXPECT_LT(std::abs(path[i].x + path[i + 1].x) / 2, 1.3f - 0.3f);
+    }
+  }
+}
+
+TEST_F(AutoPlayPlannerTest, ACharacterShutInWithATrapInTheGapCrossesItUnlessThereIsAnotherWay) {
+  // A 2.4 m pocket around the character; the gap in its front wall holds a trap, and the
+  // left wall may have a gap of its own.
+  for (bool sideGap : {false, true}) {
+    SCOPED_TRACE(sideGap ? "a second, free gap" : "the only gap");
+    std::vector<engine::GameObject*> placed{
+        Box("Wall", {-1.15f, 1.5f, -1.65f}, {0.7f, 3, 0.3f}), Box("Wall", {1.15f, 1.5f, -1.65f}, {0.7f, 3, 0.3f}),
+        Box("Wall", {0, 1.5f, -4.35f}, {3, 3, 0.3f}), Box("Wall", {1.35f, 1.5f, -3}, {0.3f, 3, 2.4f}),
+        Box("MouseTrap", {0, 0.1f, -1.65f}, {1.6f, 0.2f, 1.0f}, true)};
+    placed.back()->AddComponent<Trap>();
+    if (sideGap) {
+      placed.push_back(Box("Wall", {-1.35f, 1.5f, -4.0f}, {0.3f, 3, 0.4f}));
+      placed.push_back(Box("Wall", {-1.35f, 1.5f, -2.0f}, {0.3f, 3, 0.4f}));
+    } else {
+      placed.push_back(Box("Wall", {-1.35f, 1.5f, -3}, {0.3f, 3, 2.4f}));
+    }
+    auto path = Plan({0, 0, -3});
+    ASSERT_GE(path.size(), 2u);
+    EXPECT_LT(std::hypot(path.back().x, path.back().z - 3), 0.9f + 0.3f);
+    float closest = Closest(path, {0, 0, -1.65f});
+    if (sideGap)
+      EXPECT_GT(closest, 0.8f) << "walked through the trap with a free gap at the side";
+    else
+      EXPECT_LT(closest, 0.4f);
+    for (engine::GameObject* o : placed) eng.world().DestroyImmediate(o);
   }
 }
 

@@ -122,18 +122,38 @@ TEST_F(GameManagerTest, StageNumbersAdvanceOnClearAndWrapAfterTheLastStage) {
   EXPECT_EQ(game().fakeStageNum(), 3);  // the shown number keeps counting
 }
 
-TEST_F(GameManagerTest, CreateMapMinusOneKeepsTheStoredNumberAndAMissingRecordStopsTheBuild) {
-  AddStage(0, 1, 1);
-  AddStage(2, 1, 1);
+struct StoredStage {
+  int stored;         // "StageNum" before the game starts
+  const char* built;  // the build's log line
+  int afterClear;     // "StageNum" once that stage is cleared
+};
+
+class StoredStageTest : public GameManagerTest, public ::testing::WithParamInterface<StoredStage> {};
+
+// Records 0, 2 and 3: a stored number no record carries builds stage 0 after one error line and
+// stays stored (a later table may carry it), and the clear moves on from what was played.
+TEST_P(StoredStageTest, BuildsTheStoredStageOrStageZeroAndTheClearMovesOn) {
+  const StoredStage& c = GetParam();
+  for (int n : {0, 2, 3}) AddStage(n, 1, 1);
+  prefs().SetInt("StageNum", c.stored);
   game().GameStart();
-  prefs().SetInt("StageNum", 2);
-  game().CreateMap(-1);
-  EXPECT_EQ(prefs().GetInt("StageNum", -1), 2);
-  game().CreateMap(1);  // within range, but no record carries it
-  EXPECT_EQ(prefs().GetInt("StageNum", -1), 1);
-  EXPECT_EQ(log.Count("stage number 1"), 1);
-  EXPECT_EQ(log.Count("Starge1"), 0);
+  EXPECT_EQ(log.Count(c.built), 1);
+  EXPECT_EQ(log.Count("No stage record carries"), c.stored == 0 || c.stored >= 2 ? 0 : 1);
+  EXPECT_EQ(prefs().GetInt("StageNum", -99), c.stored) << "the build keeps the stored number";
+  game().CreateMap(-1);  // -1: the stored one, again
+  EXPECT_EQ(prefs().GetInt("StageNum", -99), c.stored);
+  game().IsBrokenObject();
+  EXPECT_EQ(prefs().GetInt("StageNum", -99), c.afterClear);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Stored, StoredStageTest,
+    ::testing::Values(StoredStage{0, "Starge0</color>!!", 1}, StoredStage{2, "Starge2</color>!!", 3},
+                      StoredStage{1, "Starge0</color>!!", 2},  // a gap in the table
+                      StoredStage{-1, "Starge0</color>!!", 1}, StoredStage{-5, "Starge0</color>!!", 1}),
+    [](const ::testing::TestParamInfo<StoredStage>& info) {
+      return (info.param.stored < 0 ? "Minus" + std::to_string(-info.param.stored) : std::to_string(info.param.stored));
+    });
 
 TEST_F(GameManagerTest, BrokenRatioIsRaisedBeforeTheClearItTriggers) {
   AddStage(0, 10, 10);
@@ -161,7 +181,7 @@ TEST_F(GameManagerTest, NextStageReturnsPooledObjectsAndResetsCountersBeforeBuil
   game().GoNextStage();
   EXPECT_EQ(clears, 1);
   EXPECT_EQ(countAtDestroy, 0);
-  EXPECT_FALSE(game().stageDestroyEvent.HasSubscribers());
+  EXPECT_FALSE(game().stageDestroyEvent.hasSubscribers());
   EXPECT_FALSE(game().isStageStart());
   EXPECT_EQ(game().stageClearCount(), 1);  // stage 1's, not stage 0's 3
   // Stage 1's two crates came back from the pool of stage 0's five.
@@ -179,13 +199,13 @@ TEST_F(GameManagerTest, ClearEmptiesTheFourStageEventsAndTheCounters) {
   g.ojbBrokenCount = 4;
   g.Clear();
   EXPECT_EQ(g.ojbBrokenCount, 0);
-  EXPECT_FALSE(g.stageSequenceEvent.HasSubscribers());
-  EXPECT_FALSE(g.stageStartEvent.HasSubscribers());
-  EXPECT_FALSE(g.stageClearEvent.HasSubscribers());
-  EXPECT_FALSE(g.brokenEvent.HasSubscribers());
-  EXPECT_TRUE(g.stageOverEvent.HasSubscribers());
-  EXPECT_TRUE(g.stageDestroyEvent.HasSubscribers());
-  EXPECT_TRUE(g.mapCreatFinishEvent.HasSubscribers());
+  EXPECT_FALSE(g.stageSequenceEvent.hasSubscribers());
+  EXPECT_FALSE(g.stageStartEvent.hasSubscribers());
+  EXPECT_FALSE(g.stageClearEvent.hasSubscribers());
+  EXPECT_FALSE(g.brokenEvent.hasSubscribers());
+  EXPECT_TRUE(g.stageOverEvent.hasSubscribers());
+  EXPECT_TRUE(g.stageDestroyEvent.hasSubscribers());
+  EXPECT_TRUE(g.mapCreatFinishEvent.hasSubscribers());
 }
 
 TEST_F(GameManagerTest, MissingStageDataIsReportedAndNothingIsBuilt) {

@@ -87,7 +87,7 @@ TEST_F(OpeningSequenceTest, TheBuildPlacesTheOpeningAtThePlayersSpotAndCountsIts
   ASSERT_NE(opening()->enemy.Get(), nullptr) << "the direct child with an Enemy, not the first child";
   EXPECT_TRUE(opening()->enemy->rigid->isKinematic()) << "readied by the end of the build";
   EXPECT_EQ(rig->currentVirtualCamera.Get(), rig->openingCam.Get());
-  EXPECT_FALSE(game().mapCreatFinishEvent.HasSubscribers());
+  EXPECT_FALSE(game().mapCreatFinishEvent.hasSubscribers());
 }
 
 TEST_F(OpeningSequenceTest, StageEnemiesTakeTheirRecordsStartStateOrDefault) {

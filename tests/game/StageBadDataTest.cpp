@@ -47,6 +47,7 @@ struct Row {
   std::function<void(const fs::path& data)> damage;
   std::vector<std::string> says;
   int countable = 0;  // the stage record's share of objMaxCount after the build
+  bool builds = true;  // false: the stage table is lost, the game says so and goes on without a stage
 };
 
 // The shipped stage 0 counts exactly the objects it places (the opening's come on top).
@@ -80,6 +81,9 @@ TEST(StageBadDataTest, TheGameStartsAndBuildsItsStageWithOneLinePerDamage) {
        },
        {"scenes/Game.json: @Scene: a second scene script (GameScene); the one on '@Scene2' runs, this one is ignored"},
        kStage0Countables},
+      {"a number beyond a double in the stage table",
+       [](const fs::path& d) { Edit(d / "StageDatasObject.json", R"("maxCount": \d+)", R"("maxCount": 1e400)"); },
+       {"StageDatasObject.json: malformed JSON: line ", "the number 1e400 is too large for a double"}, 0, false},
   };
   smashroom::RegisterGameTypes();
   int n = 0;
@@ -100,13 +104,18 @@ TEST(StageBadDataTest, TheGameStartsAndBuildsItsStageWithOneLinePerDamage) {
       std::vector<std::string> errors;
       for (const auto& l : log.lines())
         if (l.level == engine::LogLevel::Error) errors.push_back(l.text);
-      ASSERT_EQ(errors.size(), 1u) << testing::PrintToString(errors);
+      ASSERT_EQ(errors.size(), row.builds ? 1u : 2u) << testing::PrintToString(errors);
       for (const std::string& s : row.says) EXPECT_THAT(errors[0], HasSubstr(s));
-      // The rest loads: one build of stage 0, with its countable objects.
-      EXPECT_EQ(log.Count("Complete Create"), 1);
-      OpeningSequence* opening = Managers::Game().currentOpeningSequence.Get();
-      int openingTargets = opening ? opening->targetCount : 0;
-      EXPECT_EQ(Managers::Game().objMaxCount, row.countable + openingTargets);
+      if (row.builds) {
+        // The rest loads: one build of stage 0, with its countable objects.
+        EXPECT_EQ(log.Count("Complete Create"), 1);
+        OpeningSequence* opening = Managers::Game().currentOpeningSequence.Get();
+        int openingTargets = opening ? opening->targetCount : 0;
+        EXPECT_EQ(Managers::Game().objMaxCount, row.countable + openingTargets);
+      } else {
+        EXPECT_THAT(errors[1], HasSubstr("Can't find stage datas"));
+        EXPECT_EQ(log.Count("Complete Create"), 0);
+      }
     }
     fs::remove_all(data);
   }

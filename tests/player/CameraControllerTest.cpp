@@ -129,7 +129,7 @@ TEST_F(CameraControllerTest, ZoomOutActsOnWhicheverCameraIsLiveWhenItRuns) {
   Frames(10);
   rig->SetZoomIn();  // the opening camera (40) is live when the tween starts
   Frames(100);
-  EXPECT_FALSE(t.IsActive());
+  EXPECT_FALSE(t.isActive());
   EXPECT_FLOAT_EQ(rig->openingCam->fieldOfView, 60);
   EXPECT_EQ(rig->playerCam->fieldOfView, 45);
 }
@@ -157,7 +157,7 @@ TEST_F(CameraControllerTest, CameraActivatedEventRunsItsSubscribersOnce) {
   rig->CameraActivatedEvent();
   rig->CameraActivatedEvent();
   EXPECT_EQ(calls, 1);
-  EXPECT_FALSE(rig->cameraActivatedEvent.HasSubscribers());
+  EXPECT_FALSE(rig->cameraActivatedEvent.hasSubscribers());
 }
 
 class CameraRigDataTest : public camtest::CameraRigFixture {};

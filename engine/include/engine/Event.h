@@ -76,7 +76,7 @@ class Event {
   }
   void operator()(Args... args) { Raise(args...); }
 
-  bool HasSubscribers() const {
+  bool hasSubscribers() const {
     for (auto& s : subs_)
       if (!s.tracked || Object::Resolve(s.owner)) return true;
     return false;

@@ -41,7 +41,7 @@ class GameObject : public Object {
   /// Survives scene loads together with everything below it.
   bool persistent() const { return persistent_; }
   void SetPersistent(bool persistent) { persistent_ = persistent; }
-  bool IsPendingDestroy() const { return pendingDestroy_; }
+  bool isPendingDestroy() const { return pendingDestroy_; }
   World* world() const { return world_; }
 
   template <class T>

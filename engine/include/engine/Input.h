@@ -32,7 +32,7 @@ class InputSource {
   /// Events that arrived for the frame with this number (1-based) at this game time.
   virtual void Poll(uint64_t frame, double time, std::vector<InputEvent>& out) = 0;
   /// True when the source asks the game to quit (window closed).
-  virtual bool QuitRequested() const { return false; }
+  virtual bool quitRequested() const { return false; }
 };
 
 /// The frame's input snapshot: the one pointer (left mouse button or first finger)

@@ -8,7 +8,7 @@ namespace engine {
 struct ObjectId {
   uint32_t index = 0;
   uint32_t generation = 0;
-  bool IsNull() const { return generation == 0; }
+  bool isNull() const { return generation == 0; }
   friend bool operator==(ObjectId, ObjectId) = default;
 };
 

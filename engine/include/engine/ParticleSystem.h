@@ -90,7 +90,7 @@ class ParticleSystem : public Component {
   bool isPlaying() const;
   bool isEmitting() const { return emitting_; }
   /// True while it emits or has live particles.
-  bool IsAlive() const { return emitting_ || !particles_.empty(); }
+  bool isAlive() const { return emitting_ || !particles_.empty(); }
   int particleCount() const { return static_cast<int>(particles_.size()); }
   const std::vector<LiveParticle>& particles() const { return particles_; }
   /// Seconds into the current cycle.

@@ -28,7 +28,7 @@ class Ref {
   T* operator->() const { return Checked(); }
   T& operator*() const { return *Checked(); }
   explicit operator bool() const { return Get() != nullptr; }
-  bool IsEmpty() const { return Get() == nullptr; }
+  bool empty() const { return Get() == nullptr; }
   ObjectId id() const { return id_; }
   void Reset() { id_ = {}; }
 

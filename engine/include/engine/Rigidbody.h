@@ -74,7 +74,7 @@ class Rigidbody : public Component {
   void AddExplosionForce(float force, const Vec3& center, float radius, float upwardsModifier = 0,
                          ForceMode mode = ForceMode::Force);
 
-  bool IsSleeping() const;
+  bool isSleeping() const;
   void WakeUp();
   void Sleep();
 

@@ -43,9 +43,9 @@ class Routine {
 /// Identifies a started routine; stays valid (and inert) after it ends.
 struct RoutineHandle {
   uint64_t id = 0;
-  bool IsNull() const { return id == 0; }
+  bool isNull() const { return id == 0; }
   /// True while the routine has steps left to run.
-  bool IsRunning() const;
+  bool isRunning() const;
   friend bool operator==(RoutineHandle, RoutineHandle) = default;
 };
 

@@ -24,7 +24,7 @@ class SdlInputSource : public InputSource {
   SdlInputSource& operator=(const SdlInputSource&) = delete;
 
   void Poll(uint64_t frame, double time, std::vector<InputEvent>& out) override;
-  bool QuitRequested() const override { return quit_; }
+  bool quitRequested() const override { return quit_; }
 
   /// Off by default. On, the source reports paused() while the window is hidden or minimised,
   /// and from a focus loss until the next press into the shown window; that press and its

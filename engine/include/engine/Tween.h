@@ -25,11 +25,11 @@ class Tween {
   Tween() = default;
 
   /// Not yet ended or killed.
-  bool IsActive() const;
+  bool isActive() const;
   /// Active, not paused and not complete.
-  bool IsPlaying() const;
+  bool isPlaying() const;
   /// Reached its end and kept alive (SetAutoKill(false)).
-  bool IsComplete() const;
+  bool isComplete() const;
   /// The object it acts on (a transform's GameObject, a material, a UI element), or null.
   Object* target() const;
 

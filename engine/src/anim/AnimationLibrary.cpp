@@ -91,8 +91,11 @@ bool AnimationLibrary::LoadFile(std::string_view name, Kind wanted) {
   std::string key(name);
   if (tried_.count(key)) return false;
   tried_[key] = true;
-  std::string why;
-  auto inside = AssetDatabase::FileInside(dataDirectory(), "anim/" + key + ".json", &why);
+  std::string why = "an absolute path";
+  // Joined under anim/, an absolute name would just miss; saying so names the real fault.
+  auto inside = !key.empty() && key.front() == '/'
+                    ? std::nullopt
+                    : AssetDatabase::FileInside(dataDirectory(), "anim/" + key + ".json", &why);
   if (!inside) {
     Log::Warning("ANIM: the name '{}' (anim/{}.json) leads out of the data folder ({}); treated as missing", key, key,
                  why);

@@ -108,7 +108,7 @@ void Engine::RunFrame() {
   eventBuffer_.clear();
   if (inputSource_) {
     inputSource_->Poll(time_.frameCount, time_.time, eventBuffer_);
-    if (inputSource_->QuitRequested()) quitRequested_ = true;
+    if (inputSource_->quitRequested()) quitRequested_ = true;
   }
   input_.BeginFrame(eventBuffer_);
 

@@ -26,7 +26,7 @@ Routine::~Routine() {
   if (handle_) handle_.destroy();
 }
 
-bool RoutineHandle::IsRunning() const {
+bool RoutineHandle::isRunning() const {
   Engine* e = Engine::Current();
   return e && id != 0 && e->routines().IsRunning(id);
 }

@@ -250,7 +250,7 @@ void ObjectReader::ResolveRefs() {
     Component* c = ref.Get();
     if (!c) continue;
     const TypeInfo* type = r.TypeOf(*c);
-    if (type && type->HoldsSceneRefs()) VisitFieldRefs(*type, type->FromComponent(c), fn);
+    if (type && type->holdsSceneRefs()) VisitFieldRefs(*type, type->FromComponent(c), fn);
   }
   touched_.clear();
   pending_.clear();

@@ -49,7 +49,7 @@ GameObject* ArgObject(const OperationArg& a, GameObject* base, std::string& prob
     problem = ArgMismatch(a, "an object");
     return nullptr;
   }
-  if (!a.object.id().IsNull()) {
+  if (!a.object.id().isNull()) {
     if (GameObject* o = a.object.Get()) return o;
     problem = "the object it names is gone";
     return nullptr;
@@ -66,7 +66,7 @@ Object* ArgAsset(const OperationArg& a, std::type_index kind, std::string& probl
     problem = ArgMismatch(a, fmt::format("an asset ({})", AssetDatabase::KindName(kind)));
     return nullptr;
   }
-  if (!a.asset.id().IsNull()) {
+  if (!a.asset.id().isNull()) {
     if (Object* o = a.asset.Get()) return o;
     problem = "the asset it names is gone";
     return nullptr;
@@ -216,13 +216,13 @@ void RegisterOperationTypes(Registry& r) {
           [](OperationArg& a, const Ref<GameObject>& v) {
             // Reference walks write every handle back; only a real one makes the kind.
             a.object = v;
-            if (!v.id().IsNull()) a.kind = K::Object;
+            if (!v.id().isNull()) a.kind = K::Object;
           })
       .Property(
           "asset", [](const OperationArg& a) { return a.asset; },
           [](OperationArg& a, const Ref<Object>& v) {
             a.asset = v;
-            if (!v.id().IsNull()) a.kind = K::Asset;
+            if (!v.id().isNull()) a.kind = K::Asset;
           })
       .Field("kind", &OperationArg::kind);
   r.Record<PersistentCall>("PersistentCall")

@@ -11,9 +11,9 @@ const TypeInfo* EnumValueType::info() const { return Registry::Instance().Find(t
 
 const TypeInfo* RecordValueType::info() const { return Registry::Instance().Find(type()); }
 
-bool RecordValueType::HoldsSceneRefs() const {
+bool RecordValueType::holdsSceneRefs() const {
   const TypeInfo* t = info();
-  return t && t->HoldsSceneRefs();
+  return t && t->holdsSceneRefs();
 }
 
 void TypeInfo::Reset(TypeCategory category, std::string name) {
@@ -49,12 +49,12 @@ const FieldInfo* TypeInfo::FindField(std::string_view name, void*& owner) const 
   return nullptr;
 }
 
-bool TypeInfo::HoldsSceneRefs() const {
+bool TypeInfo::holdsSceneRefs() const {
   if (holdsSceneRefs_ >= 0) return holdsSceneRefs_ == 1;
   if (holdsSceneRefs_ == -2) return false;  // a record that contains itself through a list
   holdsSceneRefs_ = -2;
-  bool holds = base_ && base_->HoldsSceneRefs();
-  for (auto& f : fields_) holds = holds || f->type()->HoldsSceneRefs();
+  bool holds = base_ && base_->holdsSceneRefs();
+  for (auto& f : fields_) holds = holds || f->type()->holdsSceneRefs();
   holdsSceneRefs_ = holds ? 1 : 0;
   return holds;
 }

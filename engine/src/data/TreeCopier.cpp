@@ -39,7 +39,7 @@ class TreeCopier {
     for (auto& c : src->components()) CopyComponent(c.get(), dst);
     for (Transform* child : st->children()) {
       const GameObject* sc = child->gameObject();
-      if (sc->IsPendingDestroy()) continue;
+      if (sc->isPendingDestroy()) continue;
       Copy(sc, t, sc->name());
     }
     return dst;
@@ -74,7 +74,7 @@ class TreeCopier {
     void* to = type->FromComponent(copy);
     r.CopyFields(*type, type->FromComponent(src), to);
     pairs_.push_back({src->id(), copy});
-    if (type->HoldsSceneRefs()) withRefs_.push_back({type, to});
+    if (type->holdsSceneRefs()) withRefs_.push_back({type, to});
   }
 
   static void WarnUnregistered(const Component& c) {

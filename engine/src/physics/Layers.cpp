@@ -16,10 +16,12 @@ namespace {
 
 // A layer given in the matrix by index or by name; -1 when it names no layer.
 int LayerOf(const LayerTable& t, const nlohmann::json& v) {
-  if (v.is_number_integer()) {
-    int i = v.get<int>();
-    return i >= 0 && i < kLayerCount ? i : -1;
+  if (v.is_number_unsigned()) {
+    // Range-checked before narrowing: 4294967297 must not wrap around to layer 1.
+    uint64_t i = v.get<uint64_t>();
+    return i < static_cast<uint64_t>(kLayerCount) ? static_cast<int>(i) : -1;
   }
+  if (v.is_number_integer()) return -1;  // negative
   if (v.is_string()) return t.NameToLayer(v.get<std::string>());
   return -1;
 }

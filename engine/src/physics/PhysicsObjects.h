@@ -170,4 +170,28 @@ struct WatchedTransform {
   std::vector<ColliderState*> colliders;
 };
 
+/// What a Bullet object of the physics world stands for, read from its user pointer.
+struct BulletObjectInfo {
+  const BodyState* owner = nullptr;
+  bool trigger = false;
+  bool dynamic = false;
+  bool known = false;
+};
+
+inline BulletObjectInfo InfoOf(const btCollisionObject* o) {
+  BulletObjectInfo i;
+  if (o->getUserIndex() == kBodyTag) {
+    auto* b = static_cast<const BodyState*>(o->getUserPointer());
+    i.owner = b;
+    i.dynamic = !b->kinematic;
+    i.known = true;
+  } else if (o->getUserIndex() == kStandaloneTag) {
+    auto* s = static_cast<const ColliderState*>(o->getUserPointer());
+    i.owner = s->owner;
+    i.trigger = s->trigger;
+    i.known = true;
+  }
+  return i;
+}
+
 }  // namespace engine

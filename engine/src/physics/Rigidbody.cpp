@@ -168,7 +168,7 @@ void Rigidbody::AddExplosionForce(float force, const Vec3& center, float radius,
   AddForce(direction * strength, mode);
 }
 
-bool Rigidbody::IsSleeping() const {
+bool Rigidbody::isSleeping() const {
   btRigidBody* b = BodyOf(state_);
   return b && state_->inWorld && b->getActivationState() == ISLAND_SLEEPING;
 }

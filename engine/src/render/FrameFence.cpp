@@ -8,7 +8,7 @@ constexpr GLuint64 kMaxWaitNanos = 1'000'000'000;
 
 FrameFence::~FrameFence() {
   // With the window gone first, the fence went with its context.
-  if (fence_ && device_.IsCurrent()) glDeleteSync(fence_);
+  if (fence_ && device_.isCurrent()) glDeleteSync(fence_);
 }
 
 void FrameFence::WaitPrevious() {

@@ -10,10 +10,10 @@ GlDevice::GlDevice() : context_(SDL_GL_GetCurrentContext()) {}
 
 bool GlDevice::AnyContextCurrent() { return SDL_GL_GetCurrentContext() != nullptr; }
 
-bool GlDevice::IsCurrent() const { return context_ && SDL_GL_GetCurrentContext() == context_; }
+bool GlDevice::isCurrent() const { return context_ && SDL_GL_GetCurrentContext() == context_; }
 
 GlDevice::~GlDevice() {
-  if (!IsCurrent()) return;
+  if (!isCurrent()) return;
   auto n = [](const std::vector<GLuint>& v) { return static_cast<GLsizei>(v.size()); };
   if (!buffers_.empty()) glDeleteBuffers(n(buffers_), buffers_.data());
   if (!vertexArrays_.empty()) glDeleteVertexArrays(n(vertexArrays_), vertexArrays_.data());

@@ -16,7 +16,7 @@ class GlDevice {
   GlDevice& operator=(const GlDevice&) = delete;
 
   /// The context these objects live in is the current one.
-  bool IsCurrent() const;
+  bool isCurrent() const;
   static bool AnyContextCurrent();
 
   GLuint NewBuffer();

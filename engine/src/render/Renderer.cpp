@@ -64,7 +64,7 @@ void Renderer::OnFrameEnd() {
 }
 
 void Renderer::FenceFrame(bool waitNow) {
-  if (!gpu_ || !gpu_->device.IsCurrent()) return;
+  if (!gpu_ || !gpu_->device.isCurrent()) return;
   gpu_->fence.Mark();
   if (waitNow) gpu_->fence.WaitPrevious();
 }
@@ -75,7 +75,7 @@ bool Renderer::Render(int width, int height) {
     warnedNoContext_ = true;
     return false;
   }
-  if (gpu_ && !gpu_->device.IsCurrent()) gpu_.reset();  // another context: start over in it
+  if (gpu_ && !gpu_->device.isCurrent()) gpu_.reset();  // another context: start over in it
   GLint target = 0;
   glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
   if (!gpu_) {

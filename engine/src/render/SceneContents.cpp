@@ -15,7 +15,7 @@ void SceneContents::Gather(World& world) {
   for (GameObject* root : world.roots()) {
     if (root->isPrototype()) continue;
     root->VisitTree(false, [&](GameObject* o) {
-      if (o->IsPendingDestroy()) return;
+      if (o->isPendingDestroy()) return;
       // By exact type: these classes have no subclasses, and a type compare costs a
       // fraction of a cast over every component of every object each frame.
       for (const auto& c : o->components()) {

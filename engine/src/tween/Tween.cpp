@@ -22,14 +22,14 @@ TweenState* Settable(const Tween& h, const char* setting, bool timing = false) {
 }
 }  // namespace
 
-bool Tween::IsActive() const { return TweenSystem::Lookup(*this).second != nullptr; }
+bool Tween::isActive() const { return TweenSystem::Lookup(*this).second != nullptr; }
 
-bool Tween::IsPlaying() const {
+bool Tween::isPlaying() const {
   TweenState* s = TweenSystem::Lookup(*this).second;
   return s && !s->paused && !s->completed;
 }
 
-bool Tween::IsComplete() const {
+bool Tween::isComplete() const {
   TweenState* s = TweenSystem::Lookup(*this).second;
   return s && s->completed;
 }

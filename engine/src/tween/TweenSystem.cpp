@@ -149,8 +149,8 @@ void TweenSystem::Nest(TweenState& seq, const Tween& childHandle, double at) {
   seq.duration = static_cast<float>(std::max<double>(seq.duration, at + c->FullDuration()));
   seq.lastAppendStart = at;
   // A sequence lives and dies with what it plays unless told otherwise.
-  if (seq.target.IsNull()) seq.target = c->target;
-  if (seq.owner.IsNull()) seq.owner = c->owner;
+  if (seq.target.isNull()) seq.target = c->target;
+  if (seq.owner.isNull()) seq.owner = c->owner;
 }
 
 void TweenSystem::AddCallback(TweenState& seq, double at, std::function<void()> callback) {
@@ -407,7 +407,7 @@ int TweenSystem::KillCollected(const std::vector<std::pair<uint32_t, uint32_t>>&
 }
 
 int TweenSystem::KillTarget(ObjectId target, bool complete) {
-  if (target.IsNull()) return 0;
+  if (target.isNull()) return 0;
   auto hits = Collect([&](const TweenState& s) {
     if (s.target != target) return false;
     // A nested tween whose sequence goes too ends with it.
@@ -423,7 +423,7 @@ int TweenSystem::KillAll(bool complete) {
 }
 
 bool TweenSystem::IsTweening(ObjectId target) const {
-  if (target.IsNull()) return false;
+  if (target.isNull()) return false;
   for (const auto& p : slots_)
     if (!p->killed && p->target == target) return true;
   return false;
@@ -457,7 +457,7 @@ void TweenSystem::Compact() {
 // --- Calls into game code --------------------------------------------------------
 
 bool TweenSystem::Alive(const TweenState& s) const {
-  return (s.target.IsNull() || Object::Resolve(s.target)) && (s.owner.IsNull() || Object::Resolve(s.owner));
+  return (s.target.isNull() || Object::Resolve(s.target)) && (s.owner.isNull() || Object::Resolve(s.owner));
 }
 
 const Object* TweenSystem::GuardOwner(const TweenState& s) const {

@@ -37,7 +37,7 @@ EventSystem* EventSystem::current() {
   return ui ? ui->eventSystem() : nullptr;
 }
 
-bool EventSystem::IsPointerOverUI() const {
+bool EventSystem::isPointerOverUI() const {
   Engine* e = Engine::Current();
   UiSystem* ui = e ? e->FindSystem<UiSystem>() : nullptr;
   return ui && ui->RaycastTop(e->input().pointerPosition()).object;

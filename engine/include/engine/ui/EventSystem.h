@@ -25,7 +25,7 @@ class EventSystem : public Component {
   static EventSystem* current();
 
   /// A raycast-target graphic is under the pointer now (the layout of this frame).
-  bool IsPointerOverUI() const;
+  bool isPointerOverUI() const;
   /// The press held now, or the last one, began on a raycast-target graphic.
   bool pressTakenByUI() const { return pressTaken_; }
   bool pressActive() const { return pressActive_; }

@@ -38,7 +38,7 @@ bool SdlInputSource::paused() const { return state_->pause.paused(); }
 void SdlInputSource::Poll(uint64_t frame, double time, std::vector<InputEvent>& out) {
   if (script_) {
     script_->Poll(frame, time, out);
-    if (script_->QuitRequested()) quit_ = true;
+    if (script_->quitRequested()) quit_ = true;
   }
   if (!state_->eventsStarted) return;
   std::vector<InputEvent> sdlEvents;
