@@ -7,6 +7,8 @@
 
 #include "data/JsonValue.h"
 #include "engine/AnimationLibrary.h"
+#include "engine/Animator.h"
+#include "engine/ClipAnimation.h"
 #include "engine/Assets.h"
 #include "engine/DataAsset.h"
 #include "engine/Engine.h"
@@ -70,6 +72,7 @@ struct Session {
   }
   std::unique_ptr<engine::Engine> eng;
   int inputs = 0;
+  uint64_t fed = 0;
 
   engine::Engine& Current() {
     if (!eng || ++inputs > kInputsPerEngine) {
@@ -96,12 +99,26 @@ int FeedJsonReaders(const uint8_t* data, std::size_t size) {
 
   engine::ParseJson(text, "fuzz.json");
   engine::AssetDatabase& assets = engine::Assets::Database();
+  // Names the engine remembers are new for every input, so each input is read afresh.
+  const std::string name = "Fuzz" + std::to_string(++session->fed);
+  std::vector<engine::GameObject*> made;
   // The copy wakes its components (effects reserve their particles, animators find their
-  // controllers); it goes with the engine.
-  if (engine::Template* t = assets.AddTemplateJson("Fuzz", text, "templates/Fuzz.json"); t && t->root())
-    engine::Instantiate(t, nullptr);
+  // controllers).
+  if (engine::Template* t = assets.AddTemplateJson(name, text, "templates/" + name + ".json"); t && t->root())
+    made.push_back(engine::Instantiate(t, nullptr));
   assets.AddDataAssetJson("FuzzSample", text, "FuzzSample.json");
-  eng.System<engine::AnimationLibrary>().AddFromJson("Fuzz", text);
+  eng.System<engine::AnimationLibrary>().AddFromJson(name, text);
+  // Whatever the input made as a clip or a controller plays: lengths, loops, speeds and
+  // events only do harm while time passes.
+  engine::GameObject* player = engine::CreateObject(name);
+  auto* clip = player->AddComponent<engine::ClipAnimation>();
+  clip->clip = name;
+  clip->Play();
+  player->AddComponent<engine::Animator>()->controller = name;
+  made.push_back(player);
+  eng.RunFrames(2);
+  for (engine::GameObject* go : made)
+    if (go) engine::Destroy(go);
   return 0;
 }
 

@@ -6,7 +6,8 @@ namespace fuzz {
 
 /// Feeds one input, as JSON text, to every reader of the engine's data files: the parser,
 /// the template reader (then one copy of what it built), the data asset reader and the
-/// animation readers. Any crash, sanitizer report or escaping exception is a fault.
+/// animation readers; then two frames play the copy and whatever clip or controller the
+/// input made. Any crash, sanitizer report or escaping exception is a fault.
 int FeedJsonReaders(const uint8_t* data, std::size_t size);
 
 }  // namespace fuzz
