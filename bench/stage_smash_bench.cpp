@@ -6,6 +6,8 @@
 // stage against the first, with the cost per mesh beyond the first stage's and what a budget
 // of 12 us per extra mesh allows for it.
 // On a 2-core machine: LP_NUM_THREADS=2 taskset -c 0,1 build/release/bench/stage_smash_bench
+// On a shared machine add --benchmark_repetitions=3 --benchmark_enable_random_interleaving=true:
+// the summary then takes each stage's fastest median.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -83,7 +85,9 @@ void SmashFrames(benchmark::State& state, int stage) {
   state.counters["meshes"] = f.meanMeshes;
   state.counters["max_meshes"] = f.maxMeshes;
   state.counters["broken"] = Managers::Game().ojbBrokenCount;
-  gFigures[stage] = f;
+  // Under --benchmark_repetitions the least disturbed run of a stage stands for it.
+  auto known = gFigures.find(stage);
+  if (known == gFigures.end() || f.median < known->second.median) gFigures[stage] = f;
 }
 
 void Summary() {

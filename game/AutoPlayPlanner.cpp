@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <queue>
 
+#include "engine/BoxCollider.h"
 #include "engine/Collider.h"
+#include "engine/Transform.h"
 #include "engine/Layers.h"
 #include "engine/Physics.h"
 
@@ -19,11 +22,25 @@ uint32_t ObstacleLayers() {
   return mask;
 }
 
-constexpr float kHeadroom = 2.0f;  // above the character's head, below door headers and wall caps
+constexpr float kDropHeight = 20;  // above every room
+constexpr float kHeadroom = 2.0f;  // above the character's head, below door headers
 constexpr float kSlab = 0.05f;     // half the height of the falling box
 constexpr float kHazardCost = 10;  // extra cells' worth of walking for each trap cell crossed
 constexpr int kPocketCells = 60;   // a search that runs out of floor sooner was shut in
 constexpr int kStartSlack = 1;     // cells around the start that may be left whatever stands there
+
+// The lowest corner of a box collider (other shapes: minus infinity, never overhead).
+float LowestPoint(const engine::Collider& collider) {
+  const auto* box = dynamic_cast<const engine::BoxCollider*>(&collider);
+  if (!box) return -std::numeric_limits<float>::infinity();
+  const engine::Transform* t = box->transform();
+  float lowest = std::numeric_limits<float>::infinity();
+  for (int corner = 0; corner < 8; ++corner) {
+    engine::Vec3 d{corner & 1 ? 0.5f : -0.5f, corner & 2 ? 0.5f : -0.5f, corner & 4 ? 0.5f : -0.5f};
+    lowest = std::min(lowest, t->TransformPoint(box->center() + d * box->size()).y);
+  }
+  return lowest;
+}
 
 }  // namespace
 
@@ -38,23 +55,29 @@ engine::Vec3 AutoPlayPlanner::Centre(const Key& k, float y) const {
 AutoPlayPlanner::Cell AutoPlayPlanner::Test(const Key& k, float y, const Classifier& classify) {
   auto known = cells_.find(k);
   if (known != cells_.end()) return known->second;
-  // A flat box the size of a cell and the body around it falls from just above the head to
-  // the body's lowest point: the first thing it meets (or already overlaps, as a wall taller
-  // than the character) stands in the cell. What hangs higher, such as the header over a
-  // doorway, is walked under.
+  // A flat box the size of a cell and the body around it falls from high above to the
+  // body's lowest point: the first thing it meets stands in the cell. Starting outside
+  // everything matters, since a sweep that starts deep inside a collider may not report it.
+  // Something that hangs above the head (the header over a doorway) is walked under: the box
+  // falls again from below it.
   const float half = settings_.cellSize * 0.5f + settings_.bodyRadius;
   const float bottom = y + settings_.bodyBottom + kSlab;
-  engine::Vec3 start = Centre(k, y + kHeadroom);
-  engine::Vec3 extents{half, kSlab, half};
-  const float fall = y + kHeadroom - bottom;
-  Cell cell = Cell::Free;
+  const engine::Vec3 extents{half, kSlab, half};
   const uint32_t mask = mask_;
+  auto fall = [&](float from, bool triggers) {
+    return engine::Physics::BoxCast(Centre(k, from), extents, {0, -1, 0}, engine::QuatIdentity(), from - bottom, mask,
+                                    triggers);
+  };
+  float top = kDropHeight;
+  auto solid = fall(top, false);
+  if (solid && LowestPoint(*solid->collider) > y + kHeadroom) {
+    top = y + kHeadroom;
+    solid = fall(top, false);
+  }
+  Cell cell = solid ? classify(solid->gameObject, false) : Cell::Free;
   // Solid things first: a trigger over the same cell must not hide a wall.
-  if (auto hit = engine::Physics::BoxCast(start, extents, {0, -1, 0}, engine::QuatIdentity(), fall, mask, false))
-    cell = classify(hit->gameObject, false);
   if (cell == Cell::Free)
-    if (auto hit = engine::Physics::BoxCast(start, extents, {0, -1, 0}, engine::QuatIdentity(), fall, mask, true);
-        hit && hit->collider && hit->collider->isTrigger())
+    if (auto hit = fall(top, true); hit && hit->collider && hit->collider->isTrigger())
       cell = classify(hit->gameObject, true);
   // Off the floor there is nothing to walk on.
   if (cell == Cell::Free && !engine::Physics::Raycast(Centre(k, y + 0.5f), {0, -1, 0}, 1.5f, mask, false))
@@ -68,14 +91,15 @@ AutoPlayPlanner::Cell AutoPlayPlanner::CellAt(const engine::Vec3& p, const Class
 }
 
 std::vector<engine::Vec3> AutoPlayPlanner::Plan(const engine::Vec3& from, const engine::Vec3& toward,
-                                                float nearEnough, const Classifier& classify) {
+                                                float nearEnough, const Classifier& classify,
+                                                bool crossTrapsIfNeeded) {
   mask_ = ObstacleLayers();
   int reached = 0;
   std::vector<engine::Vec3> path = Search(from, toward, nearEnough, classify, false, reached);
   // Shut in a small pocket by furniture with a trap in the only gap: a catch costs a second,
   // staying in costs the stage. (A target out of reach from most of the room is left to the
   // caller instead: crossing traps for it would only earn catches.)
-  if (path.empty() && reached < kPocketCells) path = Search(from, toward, nearEnough, classify, true, reached);
+  if (path.empty() && (reached < kPocketCells || crossTrapsIfNeeded)) path = Search(from, toward, nearEnough, classify, true, reached);
   return path;
 }
 

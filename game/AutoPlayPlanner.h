@@ -12,8 +12,8 @@ class GameObject;
 
 /// Plans a walk over the floor on a grid of square cells, asking the physics world lazily
 /// whether a cell is free: a flat box as wide as the cell and the body around it falls from
-/// just above the character's head to the body's lowest point, and a ray looks for floor
-/// below it; the answer
+/// above the room (or from below what hangs over the head) to the body's lowest point, and
+/// a ray looks for floor below it; the answer
 /// is kept until the next `Reset`. The goal is any cell that
 /// the goal test accepts (the target's own cells, or the exit's).
 class AutoPlayPlanner {
@@ -39,9 +39,10 @@ class AutoPlayPlanner {
   /// World points from `from` to the first goal cell found (both ends included), searching
   /// towards `toward`; empty when no goal cell is reachable. Free cells
   /// within `nearEnough` of `toward` count as goals too (the weapon reaches from there).
-  /// Traps are walked around; only a character shut in a small pocket crosses one to get out.
+  /// Traps are walked around; the walk crosses one only when there is no other way and
+  /// either the character is shut in a small pocket or `crossTrapsIfNeeded` is set.
   std::vector<engine::Vec3> Plan(const engine::Vec3& from, const engine::Vec3& toward, float nearEnough,
-                                 const Classifier& classify);
+                                 const Classifier& classify, bool crossTrapsIfNeeded = false);
   /// The state of the cell holding `p` (tested now if not known yet, with the layers of the
   /// last plan).
   Cell CellAt(const engine::Vec3& p, const Classifier& classify);

@@ -33,7 +33,7 @@ constexpr uint64_t kTapInterval = 20;       // frames between two taps on touch-
 constexpr float kFingerRadius = 18.0f;      // the ring drawn in a window, pixels
 constexpr float kWeaponReach = 0.9f;        // from this far the swing meets what stands ahead
 
-constexpr float kExitReach = 0.4f;          // the exit takes the character near its centre
+constexpr float kExitReach = Exit::kTakeDistance - 0.5f;  // well inside the distance the exit takes it from
 
 bool Countable(engine::GameObject* go) {
   if (!go || !go->activeInHierarchy()) return false;
@@ -251,7 +251,8 @@ void AutoPlayer::Steer(const engine::Vec3& playerPos, double time, std::vector<e
   if (time >= nextPlanTime_ || path_.empty()) {
     planner_.Reset();
     auto classify = [target](engine::GameObject* hit, bool trigger) { return Classify(hit, trigger, target); };
-    path_ = planner_.Plan(playerPos, goal, target == exit ? kExitReach : kWeaponReach, classify);
+    // The exit may drop beside a trap: a catch on the way out costs less than the stage.
+    path_ = planner_.Plan(playerPos, goal, target == exit ? kExitReach : kWeaponReach, classify, target == exit);
     nextPlanTime_ = time + kPlanInterval;
     if (path_.empty()) {
       // No way there from here: try another one for a while, and shake loose in case the

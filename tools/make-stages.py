@@ -216,7 +216,7 @@ STAGES = [
            ("TV", 3.6, 5.8, 90), ("Table", -1.4, 5.8, 0), ("Vase", -1.1, 5.8, 0, ON_TABLE),
            ("Plates", -1.8, 5.7, 0, ON_TABLE), ("Chair", -3.1, 5.8, -90), ("Plant", -3.7, 3.0, 0),
            ("Box_Crate", 1.6, 3.2, 5), ("Computer", 3.4, 7.3, 90), ("Fan", 0.8, 3.0, 0)],
-        "enemies": [("Enemy_Neighbor", 0.4, 6.8, 180, "Sit"), ("Enemy_Boss", -0.4, 0.6, 210, "Dance"),
+        "enemies": [("Enemy_Neighbor", 0.4, 6.8, 180, "Sit"), ("Enemy_Boss", 1.0, -2.6, 210, "Dance"),
                     ("Enemy_Neighbor", -2.2, -1.4, 140, "Default")],
         "hazards": [("MouseTrap", 0.0, 4.4, 0), ("HoleTrap", 1.5, -0.4, 0), ("MouseTrap", -1.6, -3.0, -20)],
     },
@@ -270,7 +270,7 @@ STAGES = [
                   ("Vase", 0.3, -0.5, 0, ON_TABLE), ("Bottle", -0.3, -0.4, 0, ON_TABLE),
                   ("Plates", 0, -0.3, 0, ON_TABLE), ("Lamp", 4.1, -0.2, 0), ("Plant", -4.0, -4.4, 0),
                   ("Plant", 4.0, -4.4, 0), ("Fan", 4.05, -2.6, 90), ("SaftyBox", -4.0, 0.6, -90)]
-        + kitchen_run(-4.7, 6.1, 2, on=("Plates", "Bottle", "Vase", "Plates", "Bottle", "Bottle")) + [
+        + kitchen_run(-4.4, 6.1, 2, on=("Plates", "Bottle", "Vase", "Plates")) + [
             ("Fridge", 4.15, 5.9, 90), ("Washer", 4.15, 4.9, 90)] + dining(0.4, 4.3, on=("Plates", "Vase", "Bottle"))
         + [("Chair", 0.4, 3.2, 180), ("TrashBin", -4.2, 2.7, 0)]
         + [("Bookshelf", x, 11.35, 0) for x in (-3.6, -2.1)] + [("SaftyBox", 3.9, 11.1, 0), ("Plant", 2.8, 11.2, 0)]

@@ -102,7 +102,8 @@ TEST_F(AutoPlayPlannerTest, ACaughtCharacterWalksOffItsTrapButNeverOntoAnother) 
 }
 
 TEST_F(AutoPlayPlannerTest, AWallWithADoorIsCrossedThroughTheSlidingHalvesOnly) {
-  // Across the room: walls at the sides, the door's fixed partitions, its two closed halves.
+  // Across the room: walls at the sides, the door's fixed partitions, its two closed halves
+  // and the header over them.
   Box("Wall", {-4.5f, 1.5f, 0}, {3, 3, 0.3f});
   Box("Wall", {4.5f, 1.5f, 0}, {3, 3, 0.3f});
   engine::GameObject* door = Box("SlidingDoor", {0, 1.2f, 0}, {2.3f, 2.4f, 3}, true);
@@ -112,6 +113,8 @@ TEST_F(AutoPlayPlannerTest, AWallWithADoorIsCrossedThroughTheSlidingHalvesOnly) 
     o->transform()->SetParent(door->transform());
     return o;
   };
+  engine::GameObject* header = Box("Header", {0, 2.72f, 0}, {2.6f, 0.34f, 0.42f});
+  header->transform()->SetParent(door->transform());
   part("PartitionL", -2.15f, 1.7f);
   part("PartitionR", 2.15f, 1.7f);
   autoDoor->l_Door = part("DoorL", -0.65f, 1.3f);
