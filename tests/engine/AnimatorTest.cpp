@@ -177,12 +177,14 @@ TEST_F(AnimatorTest, StateEventCallsTheNamedOperationOnceAtTheClipsEnd) {
   EXPECT_FLOAT_EQ(BodyY(), 100) << "a state played once keeps its last pose";
 }
 
-TEST_F(AnimatorTest, ControllerAndTheClipItNamesLoadFromTheGamesDataFolderOnce) {
+TEST_F(AnimatorTest, ControllerAndTheClipsItNamesLoadTogetherFromTheGamesDataFolderOnce) {
   namespace fs = std::filesystem;
   fs::path dir = fs::temp_directory_path() / ("anim-data-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
   fs::create_directories(dir / "anim");
   std::ofstream(dir / "anim" / "Door.json") << R"({"length": 1, "tracks": [{"property": "localPosition.x", "keys": [[0, 0], [1, 3]]}]})";
-  std::ofstream(dir / "anim" / "DoorStates.json") << R"({"states": [{"name": "Open", "clip": "Door"}]})";
+  std::ofstream(dir / "anim" / "Shut.json") << R"({"length": 1, "tracks": [{"property": "localPosition.x", "keys": [[0, 3], [1, -2]]}]})";
+  std::ofstream(dir / "anim" / "DoorStates.json")
+      << R"({"states": [{"name": "Open", "clip": "Door"}, {"name": "Close", "clip": "Shut", "loop": 0}]})";
   // No folder of its own: the library reads where the asset database does (--data, an installed data/).
   library().SetDataDirectory("");
   Assets::Database().SetRoot(dir.string());
@@ -192,6 +194,11 @@ TEST_F(AnimatorTest, ControllerAndTheClipItNamesLoadFromTheGamesDataFolderOnce) 
   Frames(60);
   EXPECT_EQ(a->currentState(), "Open") << "the first state is the default when none is named";
   EXPECT_FLOAT_EQ(door->transform()->localPosition().x, 3);
+  // A state not played yet has its clip already: nothing is read in the middle of play.
+  fs::remove(dir / "anim" / "Shut.json");
+  a->Play("Close");
+  Frames(70);
+  EXPECT_FLOAT_EQ(door->transform()->localPosition().x, -2);
   EXPECT_EQ(library().Clip("Missing"), nullptr);
   EXPECT_EQ(library().Clip("Missing"), nullptr);
   EXPECT_EQ(log.Count("Missing.json"), 1) << "a missing file is looked for once";

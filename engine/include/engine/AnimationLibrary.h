@@ -13,8 +13,8 @@
 namespace engine {
 
 /// The engine's animation assets by name: clips, animator controllers and noise profiles.
-/// A name not known yet is read once from <data>/anim/<Name>.json; a file that is missing
-/// or broken is reported once and the name stays empty.
+/// A name not known yet is read once from <data>/anim/<Name>.json, a controller's clips along
+/// with it; a file that is missing or broken is reported once and the name stays empty.
 class AnimationLibrary : public EngineSystem {
  public:
   AnimationLibrary();

@@ -32,7 +32,11 @@ AnimatorController* AnimationLibrary::Controller(std::string_view name) {
   if (it != controllers_.end()) return it->second.get();
   if (!LoadFile(name, Kind::Controller)) return nullptr;
   it = controllers_.find(std::string(name));
-  return it == controllers_.end() ? nullptr : it->second.get();
+  if (it == controllers_.end()) return nullptr;
+  // Its clips are read now, with the stage, rather than by the first play of each state:
+  // a first swing would otherwise read and parse a file in the middle of a frame.
+  for (const AnimatorState& state : it->second->states()) Clip(state.clip);
+  return it->second.get();
 }
 
 const NoiseProfile* AnimationLibrary::Noise(std::string_view name) {
