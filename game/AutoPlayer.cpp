@@ -61,6 +61,14 @@ bool IsDoorLeaf(engine::GameObject* go) {
   return false;
 }
 
+// A knocked-down enemy lies loose on the floor and the character shoves it aside like any
+// piece; it no longer stands in the way (one falling in a doorway would shut the room).
+bool IsDefeatedEnemy(engine::GameObject* go) {
+  for (engine::GameObject* o = go; o; o = o->parent())
+    if (Enemy* e = o->GetComponent<Enemy>()) return e->die;
+  return false;
+}
+
 int HpOf(engine::GameObject* go) {
   if (BrokenObject* b = go ? go->GetComponent<BrokenObject>() : nullptr) return b->currentHp;
   if (Enemy* e = go ? go->GetComponent<Enemy>() : nullptr) return e->die ? 0 : 1;
@@ -204,6 +212,7 @@ AutoPlayPlanner::Cell AutoPlayer::Classify(engine::GameObject* hit, bool trigger
   if (InParents<Trap>(hit)) return AutoPlayPlanner::Cell::Hazard;
   // Doors slide open for the character; the exit's pad is walked onto.
   if (trigger || IsDoorLeaf(hit) || InParents<Exit>(hit)) return AutoPlayPlanner::Cell::Free;
+  if (IsDefeatedEnemy(hit)) return AutoPlayPlanner::Cell::Free;
   if (hit->name() == "Ground") return AutoPlayPlanner::Cell::Free;
   return AutoPlayPlanner::Cell::Blocked;
 }

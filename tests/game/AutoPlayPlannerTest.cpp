@@ -12,6 +12,7 @@
 #include "game/AutoPlayer.h"
 #include "game/GameLibrary.h"
 #include "world/AutoDoor.h"
+#include "world/Enemy.h"
 #include "world/Trap.h"
 
 namespace {
@@ -155,6 +156,20 @@ TEST_F(AutoPlayPlannerTest, ACharacterShutInWithATrapInTheGapCrossesItUnlessTher
     else
       EXPECT_LT(closest, 0.4f);
     for (engine::GameObject* o : placed) eng.world().DestroyImmediate(o);
+  }
+}
+
+TEST_F(AutoPlayPlannerTest, AKnockedDownEnemyInADoorwayIsPushedAsideButAStandingOneIsWalkedAround) {
+  // A wall across the room with a 1.2 m gap; an enemy's body (not the target) lies in it.
+  Box("Wall", {-3.6f, 1.5f, 0}, {4.8f, 3, 0.3f});
+  Box("Wall", {3.6f, 1.5f, 0}, {4.8f, 3, 0.3f});
+  engine::GameObject* body = Box("Enemy_Boss", {0, 0.32f, 0.1f}, {1.2f, 0.64f, 0.8f});
+  auto* enemy = body->AddComponent<Enemy>();
+  for (bool knockedDown : {true, false}) {
+    SCOPED_TRACE(knockedDown ? "knocked down" : "standing");
+    enemy->die = knockedDown;
+    auto path = Plan({0, 0, -3});
+    EXPECT_EQ(path.empty(), !knockedDown);
   }
 }
 
