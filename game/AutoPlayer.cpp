@@ -206,13 +206,16 @@ engine::GameObject* AutoPlayer::ChooseTarget(const engine::Vec3& playerPos, doub
 }
 
 AutoPlayPlanner::Cell AutoPlayer::Classify(engine::GameObject* hit, bool trigger, engine::GameObject* target) {
-  if (target && hit && (hit == target || hit->transform()->IsChildOf(target->transform())))
-    return AutoPlayPlanner::Cell::Goal;
   if (!hit) return AutoPlayPlanner::Cell::Free;
+  // The exit's pad is walked onto. Its volume is no goal even when the exit is the target:
+  // it reaches past low walls, and the exit takes the character only near its centre, so
+  // the walk ends by distance instead.
+  if (InParents<Exit>(hit)) return AutoPlayPlanner::Cell::Free;
+  if (target && (hit == target || hit->transform()->IsChildOf(target->transform())))
+    return AutoPlayPlanner::Cell::Goal;
   if (InParents<Trap>(hit)) return AutoPlayPlanner::Cell::Hazard;
-  // Doors slide open for the character; the exit's pad is walked onto.
-  if (trigger || IsDoorLeaf(hit) || InParents<Exit>(hit)) return AutoPlayPlanner::Cell::Free;
-  if (IsDefeatedEnemy(hit)) return AutoPlayPlanner::Cell::Free;
+  // Doors slide open for the character; a knocked-down enemy is shoved aside.
+  if (trigger || IsDoorLeaf(hit) || IsDefeatedEnemy(hit)) return AutoPlayPlanner::Cell::Free;
   if (hit->name() == "Ground") return AutoPlayPlanner::Cell::Free;
   return AutoPlayPlanner::Cell::Blocked;
 }

@@ -7,9 +7,11 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/SphereCollider.h"
 #include "engine/Transform.h"
 #include "game/AutoPlayPlanner.h"
 #include "game/AutoPlayer.h"
+#include "game/Exit.h"
 #include "game/GameLibrary.h"
 #include "world/AutoDoor.h"
 #include "world/Enemy.h"
@@ -32,9 +34,9 @@ class AutoPlayPlannerTest : public ::testing::Test {
     c->SetTrigger(trigger);
     return o;
   }
-  std::vector<engine::Vec3> Plan(engine::Vec3 from) {
+  std::vector<engine::Vec3> Plan(engine::Vec3 from, float nearEnough = 0.9f) {
     AutoPlayPlanner planner;
-    return planner.Plan(from, target->transform()->position(), 0.9f, [this](engine::GameObject* hit, bool trigger) {
+    return planner.Plan(from, target->transform()->position(), nearEnough, [this](engine::GameObject* hit, bool trigger) {
       return AutoPlayer::Classify(hit, trigger, target);
     });
   }
@@ -171,6 +173,24 @@ TEST_F(AutoPlayPlannerTest, AKnockedDownEnemyInADoorwayIsPushedAsideButAStanding
     auto path = Plan({0, 0, -3});
     EXPECT_EQ(path.empty(), !knockedDown);
   }
+}
+
+TEST_F(AutoPlayPlannerTest, TheWayToTheExitEndsWhereTheExitTakesTheCharacter) {
+  // A low wall with a gap; the exit stands just past it, and its volume reaches back over
+  // the wall to cells from which the exit would never take the character.
+  Box("Wall", {-3.5f, 0.7f, 0}, {5, 1.4f, 0.3f});
+  Box("Wall", {3.5f, 0.7f, 0}, {5, 1.4f, 0.3f});
+  engine::GameObject* exit = eng.world().CreateObject("Exit");
+  exit->transform()->SetPosition({-2.5f, 0, 1.5f});
+  auto* volume = exit->AddComponent<engine::SphereCollider>();
+  volume->SetRadius(1.8f);
+  volume->SetCenter({0, 0.9f, 0});
+  volume->SetTrigger(true);
+  exit->AddComponent<Exit>();
+  target = exit;
+  auto path = Plan({-2.5f, 0, -1.2f}, Exit::kTakeDistance - 0.5f);
+  ASSERT_GE(path.size(), 2u);
+  EXPECT_LT(std::hypot(path.back().x + 2.5f, path.back().z - 1.5f), Exit::kTakeDistance);
 }
 
 TEST_F(AutoPlayPlannerTest, AWallAcrossTheRoomLeavesNoPath) {
