@@ -2,6 +2,8 @@
 // The shipped game brought up in-process for frame benchmarks: the "Game" scene on a fresh
 // engine (windowed with the real renderer, or headless), with generated stages appended to
 // the stage table, one stage built the way the game builds it.
+#include <benchmark/benchmark.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -127,6 +129,21 @@ struct GameRun {
 
 inline double Now() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+/// The p-th quantile (0..1) of v, nearest rank; 0 for no samples.
+inline double Percentile(std::vector<double> v, double p) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[std::min(v.size() - 1, static_cast<std::size_t>(p * static_cast<double>(v.size())))];
+}
+
+/// One frame, finished: the swap's fence has been placed, and reading a pixel waits for it.
+inline double FinishedFrame(engine::Engine& eng) {
+  double start = Now();
+  eng.RunFrame();
+  benchmark::DoNotOptimize(eng.System<engine::Renderer>().ReadPixels(1, 1));
+  return Now() - start;
 }
 
 }  // namespace benchrig

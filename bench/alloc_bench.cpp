@@ -25,6 +25,7 @@
 #include "game/StageAutoStart.h"
 
 #include "GameStageRig.h"
+#include "SweepingFinger.h"
 
 namespace {
 
@@ -153,33 +154,12 @@ namespace {
 
 std::unique_ptr<Window> gWindow;
 
-/// Once the stage is in play, a finger held down in the middle of the screen sweeps from
-/// side to side of its anchor: the character walks back and forth, turning, its bat out.
-class SweepingFinger : public InputSource {
- public:
-  void Poll(uint64_t, double time, std::vector<InputEvent>& out) override {
-    if (!Managers::Game().isStageStart()) return;
-    InputEvent e;
-    e.type = down_ ? InputEvent::Type::PointerMove : InputEvent::Type::PointerDown;
-    if (!down_) start_ = time;
-    down_ = true;
-    double t = time - start_;
-    double side = std::fmod(t + 0.75, 3.0) < 1.5 ? 1 : -1;
-    e.position = e.type == InputEvent::Type::PointerDown ? Vec2(270, 480) : Vec2(270 + 110 * side, 480 + 45 * std::sin(3 * t));
-    out.push_back(e);
-  }
-
- private:
-  bool down_ = false;
-  double start_ = 0;
-};
-
 void AllocationsPerFrame(benchmark::State& state, bool windowed, bool walking) {
   if (windowed && !gWindow) return state.SkipWithError("no GL context");
   benchrig::GameRun run(windowed, gWindow.get());
   if (!run.ok) return state.SkipWithError("the Game scene is missing");
   Engine& eng = *run.eng;
-  if (walking) eng.SetInputSource(std::make_unique<SweepingFinger>());
+  if (walking) eng.SetInputSource(std::make_unique<benchrig::SweepingFinger>());
   StageAutoStart::Enable();
   for (int i = 0; i < 3000 && !Managers::Game().isStageStart(); ++i) eng.RunFrame();
   if (!Managers::Game().isStageStart()) return state.SkipWithError("the stage did not start");

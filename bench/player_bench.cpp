@@ -31,6 +31,7 @@
 #include "player/PlayerController.h"
 
 #include "BenchSupport.h"
+#include "SweepingFinger.h"
 
 using namespace engine;
 
@@ -41,30 +42,6 @@ double ThreadSeconds() {
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
   return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
 }
-
-/// Once the stage is in play, a finger goes down in the middle of the screen and sweeps from
-/// side to side of its anchor, wobbling up and down: the character walks at 4 m/s back and
-/// forth across the open floor in front of the table, turning all the time.
-class SweepingFinger : public InputSource {
- public:
-  void Poll(uint64_t, double time, std::vector<InputEvent>& out) override {
-    if (!Managers::Game().isStageStart()) return;
-    InputEvent e;
-    e.type = down_ ? InputEvent::Type::PointerMove : InputEvent::Type::PointerDown;
-    if (!down_) start_ = time;
-    down_ = true;
-    double t = time - start_;
-    // 0.75 s to the right, then legs of 1.5 s each way: between x -3 and 3.
-    double side = std::fmod(t + 0.75, 3.0) < 1.5 ? 1 : -1;
-    e.position = e.type == InputEvent::Type::PointerDown ? Vec2(270, 480)  // the anchor
-                                                         : Vec2(270 + 110 * side, 480 + 45 * std::sin(3 * t));
-    out.push_back(e);
-  }
-
- private:
-  bool down_ = false;
-  double start_ = 0;
-};
 
 /// What the layer's world was given before one of its steps, for the raw world to replay.
 struct StepInput {
@@ -98,7 +75,7 @@ struct StartedStage {
   explicit StartedStage(bool walking) {
     smashroom::RegisterGameTypes();
     Assets::SetRoot(SMASHROOM_SOURCE_DATA_DIR);
-    if (walking) eng.SetInputSource(std::make_unique<SweepingFinger>());
+    if (walking) eng.SetInputSource(std::make_unique<benchrig::SweepingFinger>());
     ok = LoadScene("Game");
     eng.RunFrames(62);
     GameManager& game = Managers::Game();

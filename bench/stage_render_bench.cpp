@@ -41,20 +41,6 @@ double CpuSeconds() {
   return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
 }
 
-double Percentile(std::vector<double> v, double p) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  return v[std::min(v.size() - 1, static_cast<std::size_t>(p * static_cast<double>(v.size())))];
-}
-
-/// One frame, finished: the swap's fence has been placed, and reading a pixel waits for it.
-double FinishedFrame(Engine& eng) {
-  double start = benchrig::Now();
-  eng.RunFrame();
-  benchmark::DoNotOptimize(eng.System<Renderer>().ReadPixels(1, 1));
-  return benchrig::Now() - start;
-}
-
 /// Bursts like the ones a swing leaves, beside the character, every few frames.
 void Effects(uint64_t frame) {
   if (frame % 12 != 0) return;
@@ -76,19 +62,19 @@ void StageFrames(benchmark::State& state, int stage, const std::string& label) {
   // Up to the frame that builds the stage (the scene's delayed start), then two more.
   std::vector<double> buildFrames;
   for (double until = benchrig::Now() + 20; benchrig::Now() < until && benchrig::PlacedObjects() == 0;) {
-    double t = FinishedFrame(eng);
+    double t = benchrig::FinishedFrame(eng);
     if (benchrig::PlacedObjects() > 0) buildFrames.push_back(t);
   }
   if (buildFrames.empty()) return state.SkipWithError("the stage was not built");
-  for (int i = 0; i < 2; ++i) buildFrames.push_back(FinishedFrame(eng));
+  for (int i = 0; i < 2; ++i) buildFrames.push_back(benchrig::FinishedFrame(eng));
   // Let what was placed settle, as it does in the first seconds of a stage.
   for (uint64_t i = 0; i < 120; ++i) {
     Effects(i);
-    FinishedFrame(eng);
+    benchrig::FinishedFrame(eng);
   }
   if (!gScreenshots.empty()) {
     eng.System<Renderer>().RequestScreenshot(gScreenshots + "/" + label + ".png");
-    FinishedFrame(eng);
+    benchrig::FinishedFrame(eng);
   }
   std::vector<double> frames;
   uint64_t frame = 0;
@@ -96,14 +82,14 @@ void StageFrames(benchmark::State& state, int stage, const std::string& label) {
   double cpuStart = CpuSeconds();
   for (auto _ : state) {
     Effects(++frame);
-    double t = FinishedFrame(eng);
+    double t = benchrig::FinishedFrame(eng);
     frames.push_back(t);
     redraws += eng.System<Renderer>().stats().shadowRedraws;
     state.SetIterationTime(t);
   }
   StageFigures f;
-  f.median = Percentile(frames, 0.5) * 1e3;
-  f.p95 = Percentile(frames, 0.95) * 1e3;
+  f.median = benchrig::Percentile(frames, 0.5) * 1e3;
+  f.p95 = benchrig::Percentile(frames, 0.95) * 1e3;
   f.cpu = (CpuSeconds() - cpuStart) * 1e3 / std::max<double>(1, static_cast<double>(frames.size()));
   f.build = buildFrames[0] * 1e3;
   f.afterBuild = std::max(buildFrames[1], buildFrames[2]) * 1e3;

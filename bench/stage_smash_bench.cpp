@@ -38,19 +38,6 @@ struct Figures {
 };
 std::map<int, Figures> gFigures;
 
-double Percentile(std::vector<double> v, double p) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  return v[std::min(v.size() - 1, static_cast<std::size_t>(p * static_cast<double>(v.size())))];
-}
-
-double FinishedFrame(Engine& eng) {
-  double start = benchrig::Now();
-  eng.RunFrame();
-  benchmark::DoNotOptimize(eng.System<Renderer>().ReadPixels(1, 1));
-  return benchrig::Now() - start;
-}
-
 void SmashFrames(benchmark::State& state, int stage) {
   if (!gWindow) return state.SkipWithError("no GL context");
   LogCapture log;
@@ -65,20 +52,20 @@ void SmashFrames(benchmark::State& state, int stage) {
   // Smashing under way: pieces of the first breaks are in the air.
   for (double until = eng.time().time + kSettleSeconds;
        Managers::Game().ojbBrokenCount < kFirstBreaks && eng.time().time < until;)
-    FinishedFrame(eng);
+    benchrig::FinishedFrame(eng);
   std::vector<double> frames;
   double meshes = 0;
   Figures f;
   for (auto _ : state) {
-    double t = FinishedFrame(eng);
+    double t = benchrig::FinishedFrame(eng);
     state.SetIterationTime(t);
     frames.push_back(t);
     int drawn = eng.System<Renderer>().stats().meshesDrawn;
     meshes += drawn;
     f.maxMeshes = std::max(f.maxMeshes, drawn);
   }
-  f.median = Percentile(frames, 0.5) * 1e3;
-  f.p95 = Percentile(frames, 0.95) * 1e3;
+  f.median = benchrig::Percentile(frames, 0.5) * 1e3;
+  f.p95 = benchrig::Percentile(frames, 0.95) * 1e3;
   f.meanMeshes = meshes / std::max<double>(1, static_cast<double>(frames.size()));
   state.counters["median_ms"] = f.median;
   state.counters["p95_ms"] = f.p95;
