@@ -31,6 +31,7 @@
 #include "player/PlayerController.h"
 
 #include "BenchSupport.h"
+#include "RawBulletShapes.h"
 #include "SweepingFinger.h"
 
 using namespace engine;
@@ -116,45 +117,6 @@ bool IsPlayerTrigger(const btCollisionObject* o, const btRigidBody* player) {
   return player && info.trigger && info.owner && info.owner->body.get() == player;
 }
 
-/// A shape of the raw world's own, equal to one of the layer's: the layer frees a broken
-/// object's shapes while the run goes on, so the copy must not point at them.
-std::unique_ptr<btCollisionShape> CloneShape(const btCollisionShape* shape,
-                                             std::vector<std::unique_ptr<btCollisionShape>>& children) {
-  std::unique_ptr<btCollisionShape> copy;
-  switch (shape->getShapeType()) {
-    case BOX_SHAPE_PROXYTYPE:
-      copy = std::make_unique<btBoxShape>(static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin());
-      break;
-    case SPHERE_SHAPE_PROXYTYPE:
-      copy = std::make_unique<btSphereShape>(static_cast<const btSphereShape*>(shape)->getRadius());
-      break;
-    case CAPSULE_SHAPE_PROXYTYPE: {
-      auto* c = static_cast<const btCapsuleShape*>(shape);
-      float r = c->getRadius(), straight = 2 * c->getHalfHeight();
-      int axis = c->getUpAxis();
-      if (axis == 0) copy = std::make_unique<btCapsuleShapeX>(r, straight);
-      else if (axis == 1) copy = std::make_unique<btCapsuleShape>(r, straight);
-      else copy = std::make_unique<btCapsuleShapeZ>(r, straight);
-      break;
-    }
-    case COMPOUND_SHAPE_PROXYTYPE: {
-      auto* c = static_cast<const btCompoundShape*>(shape);
-      auto compound = std::make_unique<btCompoundShape>();
-      for (int i = 0; i < c->getNumChildShapes(); ++i) {
-        children.push_back(CloneShape(c->getChildShape(i), children));
-        compound->addChildShape(c->getChildTransform(i), children.back().get());
-      }
-      copy = std::move(compound);
-      break;
-    }
-    default:
-      copy = std::make_unique<btEmptyShape>();
-      break;
-  }
-  copy->setMargin(shape->getMargin());
-  return copy;
-}
-
 /// A copy of every collision object of the layer's Bullet world (same shapes, poses, masses,
 /// damping, sleep and continuous-collision settings, filters), stepped by hand.
 struct RawWorld {
@@ -181,7 +143,7 @@ struct RawWorld {
     auto& src = layer.getCollisionObjectArray();
     for (int i = 0; i < src.size(); ++i) {
       const btCollisionObject* o = src[i];
-      shapes.push_back(CloneShape(o->getCollisionShape(), shapes));
+      shapes.push_back(benchrig::CloneShape(o->getCollisionShape(), shapes));
       btCollisionShape* shape = shapes.back().get();
       int group = o->getBroadphaseHandle()->m_collisionFilterGroup;
       int mask = o->getBroadphaseHandle()->m_collisionFilterMask;
