@@ -137,8 +137,8 @@ struct SmashScene {
 };
 
 // A raw Bullet world holding copies of the layer's world as it is now: every dynamic body
-// (shapes, masses, poses, velocities and the body settings the layer gave them) and the
-// solid static colliders they land on, with the layer's collision groups.
+// (shapes, masses, poses, velocities and the body settings the layer gave them), the
+// kinematic bodies and the solid static colliders, with the layer's collision groups.
 struct RawCopy {
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher{&config};
@@ -158,11 +158,20 @@ struct RawCopy {
       if (!proxy || !o->getCollisionShape() || (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE))
         continue;
       const btRigidBody* src = btRigidBody::upcast(o);
-      const bool moving = src && !src->isStaticOrKinematicObject();
-      if (!moving && !o->isStaticObject()) continue;  // kinematic: moved by the game, not here
       shapes.push_back(benchrig::CloneShape(o->getCollisionShape(), shapes));
       btCollisionShape* shape = shapes.back().get();
-      if (!moving) {
+      if (src && src->isKinematicObject()) {
+        // Kinematic bodies (what is left of each broken object) stay where they are.
+        btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, shape);
+        info.m_startWorldTransform = src->getWorldTransform();
+        auto body = std::make_unique<btRigidBody>(info);
+        body->setCollisionFlags(src->getCollisionFlags());
+        body->setActivationState(src->getActivationState());
+        world.addRigidBody(body.get(), proxy->m_collisionFilterGroup, proxy->m_collisionFilterMask);
+        objects.push_back(std::move(body));
+        continue;
+      }
+      if (!src || src->isStaticObject()) {
         auto copy = std::make_unique<btCollisionObject>();
         copy->setCollisionShape(shape);
         copy->setWorldTransform(o->getWorldTransform());
