@@ -1,5 +1,6 @@
 #include <fmt/format.h>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -71,9 +72,19 @@ void PauseUntilBack(engine::Engine& eng, engine::SdlInputSource& input) {
   if (input.quitRequested()) eng.RequestQuit();
 }
 
+// How long start-up took, up to the end of the first drawn frame; the monotonic clock's
+// reading lets a launcher measure from the process's own start.
+void LogFirstFrame(std::chrono::steady_clock::time_point started) {
+  const auto now = std::chrono::steady_clock::now();
+  engine::Log::Info("RUN: first frame drawn {:.1f} ms after start-up began (monotonic clock {:.6f} s)",
+                    std::chrono::duration<double, std::milli>(now - started).count(),
+                    std::chrono::duration<double>(now.time_since_epoch()).count());
+}
+
 }  // namespace
 
 int RunApp(const AppOptions& opt) {
+  const auto started = std::chrono::steady_clock::now();
   // The log file comes first so that it holds every line, start-up failures included.
   std::optional<engine::LogFile> logFile;
   if (!opt.logFile.empty()) {
@@ -83,6 +94,8 @@ int RunApp(const AppOptions& opt) {
       return 1;
     }
   }
+  // The GL driver takes tens of milliseconds to load: it starts loading before the store opens.
+  if (!opt.headless) engine::Window::Prepare();
   // The player's settings outlive the engine through which game code reaches them.
   std::unique_ptr<engine::Preferences> prefs = OpenPreferences(opt);
   if (prefs->refused()) return 1;
@@ -162,6 +175,7 @@ int RunApp(const AppOptions& opt) {
       eng.System<engine::Renderer>().RequestScreenshot(opt.screenshot);
     eng.RunFrame();
     ++frames;
+    if (window && frames == 1) LogFirstFrame(started);
   }
   std::string timing;
   if (window) {

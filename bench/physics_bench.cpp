@@ -238,8 +238,8 @@ double Seconds(F&& f) {
   return ThreadSeconds() - start;
 }
 
-// Both worlds take turns, a block of steps each, so that a busy machine slows both alike;
-// the first turn alternates. Each burst block starts from the packed block.
+// Both worlds take turns through the same block of steps, so that a busy machine slows both
+// alike. Each burst block starts from the packed block.
 void Compare(benchmark::State& state, bool bursting) {
   Layout layout = bursting ? Block(static_cast<int>(state.range(0))) : Grid(static_cast<int>(state.range(0)));
   LayerScene layer(layout);
@@ -260,7 +260,10 @@ void Compare(benchmark::State& state, bool bursting) {
       raw.Step();
     }
   }
+  // Turns are short (one step while bursting, a few while resting) so that whatever else
+  // the machine does in a moment weighs on both worlds alike; the first turn alternates.
   const int block = bursting ? kBurstCycle : 100;
+  const int turn = bursting ? 1 : 10;
   double layerSeconds = 0, rawSeconds = 0;
   int64_t steps = 0;
   std::size_t layerAllocations = 0;
@@ -275,23 +278,25 @@ void Compare(benchmark::State& state, bool bursting) {
     auto runLayer = [&] {
       std::size_t before = gAllocations;
       layerSeconds += Seconds([&] {
-        for (int i = 0; i < block; ++i) layer.Step();
+        for (int i = 0; i < turn; ++i) layer.Step();
       });
       layerAllocations += gAllocations - before;
     };
     auto runRaw = [&] {
       rawSeconds += Seconds([&] {
-        for (int i = 0; i < block; ++i) raw.Step();
+        for (int i = 0; i < turn; ++i) raw.Step();
       });
     };
-    if (layerFirst) {
-      runLayer();
-      runRaw();
-    } else {
-      runRaw();
-      runLayer();
+    for (int done = 0; done < block; done += turn) {
+      if (layerFirst) {
+        runLayer();
+        runRaw();
+      } else {
+        runRaw();
+        runLayer();
+      }
+      layerFirst = !layerFirst;
     }
-    layerFirst = !layerFirst;
     steps += block;
     minAwake = std::min({minAwake, layer.awake(), raw.awake()});
     spreadGap = std::max(spreadGap, std::abs(layer.spread() - raw.spread()) / std::max(raw.spread(), 1e-3f));

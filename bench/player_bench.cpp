@@ -31,6 +31,7 @@
 #include "player/PlayerController.h"
 
 #include "BenchSupport.h"
+#include "RawBulletShapes.h"
 #include "SweepingFinger.h"
 
 using namespace engine;
@@ -110,6 +111,12 @@ btRigidBody* BodyOf(PhysicsWorld& w, PlayerController* p) {
   return best;
 }
 
+/// True for a trigger collider carried by the character's body.
+bool IsPlayerTrigger(const btCollisionObject* o, const btRigidBody* player) {
+  BulletObjectInfo info = InfoOf(o);
+  return player && info.trigger && info.owner && info.owner->body.get() == player;
+}
+
 /// A copy of every collision object of the layer's Bullet world (same shapes, poses, masses,
 /// damping, sleep and continuous-collision settings, filters), stepped by hand.
 struct RawWorld {
@@ -119,8 +126,11 @@ struct RawWorld {
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
   btGhostPairCallback ghostPairs;
+  std::vector<std::unique_ptr<btCollisionShape>> shapes;
   std::vector<std::unique_ptr<btCollisionObject>> objects;
   std::vector<btGhostObject*> ghosts;
+  /// The character's triggers, in world order, as Triggers() lists the layer's.
+  std::vector<btGhostObject*> playerGhosts;
   btRigidBody* player = nullptr;
   int contacts = 0;
   btVector3 lastVelocity_{0, 0, 0};
@@ -133,14 +143,15 @@ struct RawWorld {
     auto& src = layer.getCollisionObjectArray();
     for (int i = 0; i < src.size(); ++i) {
       const btCollisionObject* o = src[i];
+      shapes.push_back(benchrig::CloneShape(o->getCollisionShape(), shapes));
+      btCollisionShape* shape = shapes.back().get();
       int group = o->getBroadphaseHandle()->m_collisionFilterGroup;
       int mask = o->getBroadphaseHandle()->m_collisionFilterMask;
       if (const btRigidBody* rb = btRigidBody::upcast(o)) {
         float mass = rb->getInvMass() > 0 ? 1 / rb->getInvMass() : 0;
         btVector3 inv = rb->getInvInertiaDiagLocal();
         btVector3 inertia(inv.x() > 0 ? 1 / inv.x() : 0, inv.y() > 0 ? 1 / inv.y() : 0, inv.z() > 0 ? 1 / inv.z() : 0);
-        btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, const_cast<btCollisionShape*>(rb->getCollisionShape()),
-                                                      inertia);
+        btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
         info.m_startWorldTransform = rb->getWorldTransform();
         auto body = std::make_unique<btRigidBody>(info);
         body->setDamping(rb->getLinearDamping(), rb->getAngularDamping());
@@ -162,12 +173,13 @@ struct RawWorld {
       bool trigger = o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE;
       std::unique_ptr<btCollisionObject> copy =
           trigger ? std::make_unique<btGhostObject>() : std::make_unique<btCollisionObject>();
-      copy->setCollisionShape(const_cast<btCollisionShape*>(o->getCollisionShape()));
+      copy->setCollisionShape(shape);
       copy->setWorldTransform(o->getWorldTransform());
       copy->setCollisionFlags(o->getCollisionFlags());
       copy->setActivationState(o->getActivationState());
       world.addCollisionObject(copy.get(), group, mask);
       if (trigger) ghosts.push_back(static_cast<btGhostObject*>(copy.get()));
+      if (trigger && IsPlayerTrigger(o, layerPlayer)) playerGhosts.push_back(ghosts.back());
       objects.push_back(std::move(copy));
     }
   }
@@ -190,9 +202,9 @@ struct RawWorld {
       lastVelocity_ = in.velocity;
       lastTurn_ = in.turn;
     }
-    for (std::size_t i = 0; i < ghosts.size() && i < in.triggers.size(); ++i) {
-      ghosts[i]->setWorldTransform(in.triggers[i]);
-      world.updateSingleAabb(ghosts[i]);
+    for (std::size_t i = 0; i < playerGhosts.size() && i < in.triggers.size(); ++i) {
+      playerGhosts[i]->setWorldTransform(in.triggers[i]);
+      world.updateSingleAabb(playerGhosts[i]);
     }
     world.stepSimulation(0.02f, 0);
     btManifoldArray manifolds;
@@ -210,11 +222,15 @@ struct RawWorld {
   }
 };
 
-std::vector<const btCollisionObject*> Triggers(PhysicsWorld& w) {
+/// The character's own triggers (its weapon's) in world order: they live as long as the
+/// character, unlike those of the objects it breaks.
+std::vector<const btCollisionObject*> Triggers(PhysicsWorld& w, const btRigidBody* player) {
   std::vector<const btCollisionObject*> out;
   auto& objects = w.bullet().getCollisionObjectArray();
   for (int i = 0; i < objects.size(); ++i)
-    if (objects[i]->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) out.push_back(objects[i]);
+    if ((objects[i]->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) &&
+        IsPlayerTrigger(objects[i], player))
+      out.push_back(objects[i]);
   return out;
 }
 
@@ -223,7 +239,7 @@ void Frame(benchmark::State& state, bool walking) {
   if (!stage.ok) return state.SkipWithError("the shipped Game scene did not start its stage");
   btRigidBody* body = BodyOf(*stage.physics, stage.player);
   RawWorld raw(stage.physics->bullet(), body);
-  std::vector<const btCollisionObject*> triggers = Triggers(*stage.physics);
+  std::vector<const btCollisionObject*> triggers = Triggers(*stage.physics, body);
   std::vector<StepInput> steps;
   btVector3 velocityBefore(0, 0, 0);
   stage.before->note = [&] { velocityBefore = body->getLinearVelocity(); };

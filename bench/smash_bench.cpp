@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "BenchSupport.h"
+#include "RawBulletShapes.h"
 #include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -135,8 +136,9 @@ struct SmashScene {
   }
 };
 
-// A raw Bullet world holding copies of every rigid body of the layer's world as it is now:
-// box shapes, masses, poses, velocities and the body settings the layer gave them.
+// A raw Bullet world holding copies of the layer's world as it is now: every dynamic body
+// (shapes, masses, poses, velocities and the body settings the layer gave them), the
+// kinematic bodies and the solid static colliders, with the layer's collision groups.
 struct RawCopy {
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher{&config};
@@ -144,24 +146,45 @@ struct RawCopy {
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
   std::vector<std::unique_ptr<btCollisionShape>> shapes;
-  std::vector<std::unique_ptr<btRigidBody>> bodies;
+  std::vector<std::unique_ptr<btCollisionObject>> objects;
 
   explicit RawCopy(btDiscreteDynamicsWorld& layer) {
     world.setGravity(layer.getGravity());
     world.setForceUpdateAllAabbs(false);
-    btCollisionObjectArray& objects = layer.getCollisionObjectArray();
-    for (int i = 0; i < objects.size(); ++i) {
-      const btRigidBody* src = btRigidBody::upcast(objects[i]);
-      if (!src || src->isKinematicObject() || !src->getBroadphaseHandle()) continue;
-      const btCollisionShape* shape = src->getCollisionShape();
-      if (!shape || shape->getShapeType() != BOX_SHAPE_PROXYTYPE) continue;
-      const auto* box = static_cast<const btBoxShape*>(shape);
-      auto copy = std::make_unique<btBoxShape>(box->getHalfExtentsWithMargin());
-      copy->setMargin(box->getMargin());
-      const float mass = src->getInvMass() > 0 ? 1.0f / src->getInvMass() : 0.0f;
+    btCollisionObjectArray& all = layer.getCollisionObjectArray();
+    for (int i = 0; i < all.size(); ++i) {
+      const btCollisionObject* o = all[i];
+      const btBroadphaseProxy* proxy = o->getBroadphaseHandle();
+      if (!proxy || !o->getCollisionShape() || (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE))
+        continue;
+      const btRigidBody* src = btRigidBody::upcast(o);
+      shapes.push_back(benchrig::CloneShape(o->getCollisionShape(), shapes));
+      btCollisionShape* shape = shapes.back().get();
+      if (src && src->isKinematicObject()) {
+        // Kinematic bodies (what is left of each broken object) stay where they are.
+        btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, shape);
+        info.m_startWorldTransform = src->getWorldTransform();
+        auto body = std::make_unique<btRigidBody>(info);
+        body->setCollisionFlags(src->getCollisionFlags());
+        body->setActivationState(src->getActivationState());
+        world.addRigidBody(body.get(), proxy->m_collisionFilterGroup, proxy->m_collisionFilterMask);
+        objects.push_back(std::move(body));
+        continue;
+      }
+      if (!src || src->isStaticObject()) {
+        auto copy = std::make_unique<btCollisionObject>();
+        copy->setCollisionShape(shape);
+        copy->setWorldTransform(o->getWorldTransform());
+        copy->setCollisionFlags(o->getCollisionFlags());
+        copy->setActivationState(o->getActivationState());
+        world.addCollisionObject(copy.get(), proxy->m_collisionFilterGroup, proxy->m_collisionFilterMask);
+        objects.push_back(std::move(copy));
+        continue;
+      }
+      const float mass = 1.0f / src->getInvMass();
       btVector3 inertia(0, 0, 0);
-      if (mass > 0) copy->calculateLocalInertia(mass, inertia);
-      btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, copy.get(), inertia);
+      shape->calculateLocalInertia(mass, inertia);
+      btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
       info.m_startWorldTransform = src->getWorldTransform();
       auto body = std::make_unique<btRigidBody>(info);
       body->setLinearVelocity(src->getLinearVelocity());
@@ -169,20 +192,24 @@ struct RawCopy {
       body->setDamping(src->getLinearDamping(), src->getAngularDamping());
       body->setFriction(src->getFriction());
       body->setRestitution(src->getRestitution());
+      body->setLinearFactor(src->getLinearFactor());
+      body->setAngularFactor(src->getAngularFactor());
       body->setSleepingThresholds(src->getLinearSleepingThreshold(), src->getAngularSleepingThreshold());
       body->setCcdMotionThreshold(src->getCcdMotionThreshold());
       body->setCcdSweptSphereRadius(src->getCcdSweptSphereRadius());
       body->setActivationState(src->getActivationState());
-      world.addRigidBody(body.get());
-      shapes.push_back(std::move(copy));
-      bodies.push_back(std::move(body));
+      world.addRigidBody(body.get(), proxy->m_collisionFilterGroup, proxy->m_collisionFilterMask);
+      objects.push_back(std::move(body));
     }
   }
   ~RawCopy() {
-    for (auto& b : bodies) world.removeRigidBody(b.get());
+    for (auto& o : objects) world.removeCollisionObject(o.get());
   }
 };
 
+// The game's frames and the raw world's steps take turns frame by frame: after each game
+// frame the raw world takes as many steps as that frame did, so that a busy moment on the
+// machine weighs on both alike.
 void BM_BurstFrame(benchmark::State& state) {
   SmashScene scene(false);
   PhysicsWorld& physics = scene.eng->System<PhysicsWorld>();
@@ -194,16 +221,19 @@ void BM_BurstFrame(benchmark::State& state) {
     scene.eng->RunFrames(2);  // the pieces leave: the layer's world now holds them in flight
     flying = scene.Flying();
     RawCopy raw(physics.bullet());
-    const uint64_t before = scene.eng->time().fixedStepCount;
-    double t0 = ThreadSeconds();
-    scene.eng->RunFrames(kFlightFrames);
-    const double game = ThreadSeconds() - t0;
-    const uint64_t taken = scene.eng->time().fixedStepCount - before;
-    t0 = ThreadSeconds();
-    for (uint64_t i = 0; i < taken; ++i) raw.world.stepSimulation(0.02f, 0);
-    rawSeconds += ThreadSeconds() - t0;
+    double game = 0;
+    for (int f = 0; f < kFlightFrames; ++f) {
+      const uint64_t before = scene.eng->time().fixedStepCount;
+      double t0 = ThreadSeconds();
+      scene.eng->RunFrame();
+      game += ThreadSeconds() - t0;
+      const uint64_t taken = scene.eng->time().fixedStepCount - before;
+      t0 = ThreadSeconds();
+      for (uint64_t i = 0; i < taken; ++i) raw.world.stepSimulation(0.02f, 0);
+      rawSeconds += ThreadSeconds() - t0;
+      steps += taken;
+    }
     gameSeconds += game;
-    steps += taken;
     frames += kFlightFrames;
     state.SetIterationTime(game / kFlightFrames);
     scene.Restore();

@@ -27,7 +27,6 @@ namespace {
 
 constexpr double kPlanInterval = 0.5;       // seconds between fresh plans (things move)
 constexpr double kStuckTime = 1.5;          // no progress for this long: give up on the target
-constexpr double kSkipTime = 4.0;           // a target given up on is left alone this long
 constexpr float kArrive = 0.3f;             // a waypoint this close is reached
 constexpr uint64_t kTapInterval = 20;       // frames between two taps on touch-to-start
 constexpr float kFingerRadius = 18.0f;      // the ring drawn in a window, pixels
@@ -61,11 +60,14 @@ bool IsDoorLeaf(engine::GameObject* go) {
   return false;
 }
 
-// A knocked-down enemy lies loose on the floor and the character shoves it aside like any
-// piece; it no longer stands in the way (one falling in a doorway would shut the room).
-bool IsDefeatedEnemy(engine::GameObject* go) {
-  for (engine::GameObject* o = go; o; o = o->parent())
+// What lies loose on the floor and is shoved aside like any piece: a knocked-down enemy,
+// and a broken object that flew off whole (a bottle, a bin, a safe keep their collider and
+// land anywhere). Neither stands in the way: one landing in a doorway would shut the room.
+bool IsLooseBody(engine::GameObject* go) {
+  for (engine::GameObject* o = go; o; o = o->parent()) {
     if (Enemy* e = o->GetComponent<Enemy>()) return e->die;
+    if (BrokenObject* b = o->GetComponent<BrokenObject>()) return b->isBroken;
+  }
   return false;
 }
 
@@ -110,6 +112,7 @@ void AutoPlayer::TrackStage(uint64_t frame, double time) {
   // A stage is built when its clear threshold is set; the build happens inside one frame.
   if (!stage_.active && game.stageClearCount() > 0) {
     stage_.active = true;
+    stage_.inPlay = false;
     stage_.record = game.stageNum();
     stage_.shown = game.fakeStageNum() + 1;
     stage_.theme = std::string(engine::EnumName(game.currentMapColor));
@@ -118,6 +121,7 @@ void AutoPlayer::TrackStage(uint64_t frame, double time) {
     target_ = {};
     path_.clear();
     planner_.Reset();
+    skips_.Clear();
   }
   if (stage_.active && time - stage_.startTime > settings_.stageTimeLimit) {
     Report("not cleared in time");
@@ -140,10 +144,10 @@ void AutoPlayer::Report(const char* what) const {
   // The pool and object figures let a long run show that nothing piles up from stage to stage.
   const PoolManager& pools = Managers::Pool();
   engine::Log::Info("AUTOPLAY: stage record {}, shown {}, theme {}: {}; {} breaks of {} ({} needed), {} frames, {:.2f} game seconds; "
-                    "{} pools, {} copies made, {} objects",
+                    "{} pools, {} copies made, {} in use in play, {} objects",
                     stage_.record, stage_.shown, stage_.theme, what, game.ojbBrokenCount, game.objMaxCount,
                     game.stageClearCount(), t.frameCount - stage_.firstFrame, t.time - stage_.startTime,
-                    pools.PoolCount(), pools.CopiesMade(), eng->world().objectCount());
+                    pools.PoolCount(), pools.CopiesMade(), stage_.copiesInUse, eng->world().objectCount());
 }
 
 void AutoPlayer::Play(uint64_t frame, double time, std::vector<engine::InputEvent>& out) {
@@ -154,6 +158,12 @@ void AutoPlayer::Play(uint64_t frame, double time, std::vector<engine::InputEven
     target_ = {};
     TapTouchToStart(frame, out);
     return;
+  }
+  // Once the opening is over the last stage's effects have ended: only this room's copies are
+  // out, the same number every time the record comes round unless copies are being lost.
+  if (!stage_.inPlay) {
+    stage_.inPlay = true;
+    stage_.copiesInUse = Managers::Pool().CopiesInUse();
   }
   Steer(player->transform()->position(), time, out);
 }
@@ -186,17 +196,20 @@ engine::GameObject* AutoPlayer::OpenExit() const {
 
 engine::GameObject* AutoPlayer::ChooseTarget(const engine::Vec3& playerPos, double time) {
   if (engine::GameObject* exit = OpenExit()) return exit;
+  // The nearest target not given up on; when every one left has been, the one free again
+  // soonest rather than standing idle.
   engine::GameObject* best = nullptr;
+  double bestFree = 0;
   float bestDistance = 0;
   engine::World& world = engine::CurrentWorld();
   auto consider = [&](engine::GameObject* go) {
     if (!Countable(go)) return;
-    auto skip = skipUntil_.find(go->id());
-    if (skip != skipUntil_.end() && skip->second > time) return;
+    double free = std::max(skips_.Until(go->id()), time);
     float d = glm::length(Flat(go->transform()->position() - playerPos));
     // Equal distances are broken by the world's order, which the game's state fixes.
-    if (!best || d < bestDistance - 1e-4f) {
+    if (!best || free < bestFree || (free == bestFree && d < bestDistance - 1e-4f)) {
       best = go;
+      bestFree = free;
       bestDistance = d;
     }
   };
@@ -214,8 +227,8 @@ AutoPlayPlanner::Cell AutoPlayer::Classify(engine::GameObject* hit, bool trigger
   if (target && (hit == target || hit->transform()->IsChildOf(target->transform())))
     return AutoPlayPlanner::Cell::Goal;
   if (InParents<Trap>(hit)) return AutoPlayPlanner::Cell::Hazard;
-  // Doors slide open for the character; a knocked-down enemy is shoved aside.
-  if (trigger || IsDoorLeaf(hit) || IsDefeatedEnemy(hit)) return AutoPlayPlanner::Cell::Free;
+  // Doors slide open for the character; loose bodies are shoved aside.
+  if (trigger || IsDoorLeaf(hit) || IsLooseBody(hit)) return AutoPlayPlanner::Cell::Free;
   if (hit->name() == "Ground") return AutoPlayPlanner::Cell::Free;
   return AutoPlayPlanner::Cell::Blocked;
 }
@@ -289,7 +302,7 @@ void AutoPlayer::Steer(const engine::Vec3& playerPos, double time, std::vector<e
 }
 
 void AutoPlayer::GiveUp(engine::GameObject* target, double time) {
-  skipUntil_[target->id()] = time + kSkipTime;
+  skips_.GiveUp(target->id(), time);
   // A short walk in a seeded random direction shakes it loose from whatever held it.
   float a = random_.Range(0.0f, 6.2831853f);
   detour_ = {std::cos(a), 0, std::sin(a)};

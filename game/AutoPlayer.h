@@ -1,7 +1,7 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/Input.h"
@@ -10,6 +10,7 @@
 #include "engine/Random.h"
 #include "engine/Ref.h"
 #include "game/AutoPlayPlanner.h"
+#include "game/AutoPlaySkips.h"
 
 namespace engine {
 class GameObject;
@@ -45,17 +46,19 @@ class AutoPlayer : public engine::InputSource {
 
   /// What a cell holding `hit` means for a walk to `target`: the target's own cells are the
   /// goal, traps are kept away from, a door's sliding halves and the exit are walked through,
-  /// the floor and other trigger volumes are free, anything else (a door's fixed partitions
-  /// included) blocks.
+  /// the floor, other trigger volumes and loose bodies (knocked-down enemies, broken objects
+  /// that flew off whole) are free, anything else (a door's fixed partitions included) blocks.
   static AutoPlayPlanner::Cell Classify(engine::GameObject* hit, bool trigger, engine::GameObject* target);
 
  private:
   struct StageRecord {
     bool active = false;
+    bool inPlay = false;
     int record = 0, shown = 0;
     std::string theme;
     uint64_t firstFrame = 0;
     double startTime = 0;
+    std::size_t copiesInUse = 0;
   };
 
   bool HubReady() const;
@@ -71,7 +74,7 @@ class AutoPlayer : public engine::InputSource {
   engine::GameObject* OpenExit() const;
 
   bool IsStuck(const engine::Vec3& playerPos, double time);
-  /// Leaves `target` alone for a while and walks a short seeded detour.
+  /// Leaves `target` alone for a while (longer each time) and walks a short seeded detour.
   void GiveUp(engine::GameObject* target, double time);
   void DrawFinger() const;
 
@@ -94,7 +97,7 @@ class AutoPlayer : public engine::InputSource {
   engine::Ref<engine::GameObject> target_;
   std::vector<engine::Vec3> path_;
   double nextPlanTime_ = 0;
-  std::unordered_map<engine::ObjectId, double> skipUntil_;  // targets given up on, until a game time
+  AutoPlaySkips skips_;
   engine::Vec3 progressPos_{0, 0, 0};
   double progressTime_ = 0;
   int progressHp_ = -1;

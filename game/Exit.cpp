@@ -71,6 +71,7 @@ void Exit::ExitDown(engine::Vec3 exitPos) {
       .AppendInterval(2)
       .OnComplete([this] {
         isExit = false;
+        engine::Log::Info("The exit opens (frame {0})", engine::Engine::Current()->time().frameCount);
         PlayCue("Exit_Open");
       });
 }

@@ -53,9 +53,10 @@ shot how-4-banner.png 0 1 "cleared" 20 --autoplay
 shot how-5-exit.png 0 1 "exit drops" 40 --autoplay
 shot how-6-cover.png 0 1 "Starge1<" 4 --autoplay
 
-# The exit in the stage docs: falling, and open (2.5 s after the drop began, before the bot walks in).
+# The exit in the stage docs: falling, and its door swinging open. The bot waits in the exit, so
+# the cover starts to fall as the door opens: a few frames later it is still faint.
 shot exit-drop.png 0 1 "exit drops" 22 --autoplay
-shot exit-open.png 0 1 "exit drops" 158 --autoplay
+shot exit-open.png 0 1 "exit opens" 9 --autoplay
 
 # One later, larger stage per theme, mid-smash.
 shot theme-blue.png 3 "$(seed_for 3 Blue)" "in play" 240 --autoplay

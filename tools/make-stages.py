@@ -18,8 +18,9 @@ at the 540 x 960 portrait window.
 Props face local -z: unturned they stand against the back wall facing the camera, yaw 90
 against the right wall, -90 against the left. Doorways are at least 1.6 m wide and furniture
 never closes a part of a room off, so the autoplay bot can clear every stage. Nothing stands
-where the opening puts its boss and props in front of the character; the tool refuses a stage
-that does.
+where the opening puts its boss and props in front of the character, and no prop or trap stands
+in a sliding door's opening or within a metre in front of or behind it; the tool refuses a
+stage that breaks either rule.
 """
 import json
 import math
@@ -247,11 +248,12 @@ STAGES = [
                     ("Enemy_Neighbor", -2.0, 0.2, 130, "Sit"), ("Enemy_Boss", 2.6, -0.8, 220, "Default")],
         "hazards": [("HoleTrap", -1.2, -0.5, 0), ("MouseTrap", 1.2, 0.4, 10), ("MouseTrap", -0.4, 8.2, -10)],
     },
-    {   # 11: a department store: appliances in front, furniture behind a sliding door
+    {   # 11: a department store: appliances in front, furniture behind a sliding door; the
+        # display of tellies and computers stands either side of the aisle to the door
         "w": 9.4, "d": 16, "player": (0, 0, -3.8), "rug": ((0, 0, 7.6), (4.4, 1, 3)),
         "walls": door_partition(9.4, 3.2),
         "props": row("Washer", -4.15, -2.6, 3, dz=1.05, yaw=-90) + row("Fridge", 4.15, -2.4, 3, dz=1.1, yaw=90)
-        + row("TV", -1.6, 2.3, 2, dx=3.2) + row("Computer", -0.6, 2.4, 2, dx=1.2)
+        + [("TV", -3.0, 2.3, 0), ("Computer", -1.8, 2.4, 0), ("Computer", 1.8, 2.4, 0), ("TV", 3.0, 2.3, 0)]
         + [("Fan", -4.0, 1.6, -90), ("Fan", 0, -0.8, 180), ("TrashBin", -1.8, -4.4, 0), ("SaftyBox", 1.8, -4.3, 0)]
         + row("Bottle", -1.6, 0.6, 4, dx=0.4) + row("Plates", 1.0, 0.6, 2, dx=0.7)
         + [("Sofa", -2.4, 11.1, 0), ("Sofa", 2.0, 11.1, 0), ("Bookshelf", -3.9, 8.2, -90), ("Bookshelf", 4.2, 8.2, 90)]
@@ -266,10 +268,10 @@ STAGES = [
     {   # 12: the boss's penthouse: lounge, dining, study; two sliding doors
         "w": 9.4, "d": 17, "player": (0, 0, -3.8), "rug": ((0, 0, -0.4), (4.6, 1, 2.8)),
         "walls": door_partition(9.4, 1.8, door_x=-1.0) + door_partition(9.4, 6.8, door_x=1.0),
-        "props": [("Sofa", -2.0, 0.9, 0), ("Sofa", 2.3, 0.9, 0), ("TV", -4.05, -1.4, -90), ("Table", 0, -0.5, 0),
+        "props": [("Sofa", -3.1, 0.9, 0), ("Sofa", 2.3, 0.9, 0), ("TV", -4.05, -1.4, -90), ("Table", 0, -0.5, 0),
                   ("Vase", 0.3, -0.5, 0, ON_TABLE), ("Bottle", -0.3, -0.4, 0, ON_TABLE),
                   ("Plates", 0, -0.3, 0, ON_TABLE), ("Lamp", 4.1, -0.2, 0), ("Plant", -4.0, -4.4, 0),
-                  ("Plant", 4.0, -4.4, 0), ("Fan", 4.05, -2.6, 90), ("SaftyBox", -4.0, 0.6, -90)]
+                  ("Plant", 4.0, -4.4, 0), ("Fan", 4.05, -2.6, 90), ("SaftyBox", -4.0, -0.3, -90)]
         + kitchen_run(-4.4, 6.1, 2, on=("Plates", "Bottle", "Vase", "Plates")) + [
             ("Fridge", 4.15, 5.9, 90), ("Washer", 4.15, 4.9, 90)] + dining(0.4, 4.3, on=("Plates", "Vase", "Bottle"))
         + [("Chair", 0.4, 3.2, 180), ("TrashBin", -4.2, 2.7, 0)]
@@ -310,8 +312,37 @@ def check_opening_clear(number, stage):
                                  f"objects ({px + dx:.2f}, {pz + dz:.2f}); move it")
 
 
+# A sliding door's opening (templates/SlidingDoor.json) and the lane kept clear on each side.
+DOOR_HALF_OPENING, DOOR_LANE = 1.0, 1.0
+
+
+def footprint(name, x, z, yaw):
+    """The x and z half extents of a placed template's box collider, turned by its yaw."""
+    if name in SIZED:
+        sx, _, sz = SIZED[name][0]
+    else:
+        with open(os.path.join(DATA, "templates", name + ".json")) as f:
+            doc = json.load(f)
+        box = next(c.get("fields", {}) for c in doc["components"] if c["type"] == "BoxCollider")
+        sx, _, sz = box.get("size", (1, 1, 1))
+    c, s = abs(math.cos(math.radians(yaw))), abs(math.sin(math.radians(yaw)))
+    return (sx * c + sz * s) / 2, (sx * s + sz * c) / 2
+
+
+def check_doorways_clear(number, stage):
+    doors = [(w["pos"][0], w["pos"][2]) for w in stage.get("walls", []) if w["name"] == "SlidingDoor"]
+    for dx, dz in doors:
+        for name, x, z, yaw, *_ in stage["props"] + stage.get("hazards", []):
+            hx, hz = footprint(name, x, z, yaw)
+            if (x + hx > dx - DOOR_HALF_OPENING and x - hx < dx + DOOR_HALF_OPENING
+                    and z + hz > dz - DOOR_LANE and z - hz < dz + DOOR_LANE):
+                raise SystemExit(f"stage {number}: {name} at ({x}, {z}) stands in the way through the sliding "
+                                 f"door at ({dx}, {dz}); move it")
+
+
 def record(number, stage):
     check_opening_clear(number, stage)
+    check_doorways_clear(number, stage)
     objects = room(stage["w"], stage["d"]) + stage.get("walls", [])
     rug_pos, rug_scale = stage["rug"]
     objects.append({"name": "Room_Rug", "pos": list(rug_pos), "ang": [0, 0, 0], "sca": list(rug_scale)})

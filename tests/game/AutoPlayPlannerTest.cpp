@@ -7,6 +7,7 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/Rigidbody.h"
 #include "engine/SphereCollider.h"
 #include "engine/Transform.h"
 #include "game/AutoPlayPlanner.h"
@@ -14,6 +15,7 @@
 #include "game/Exit.h"
 #include "game/GameLibrary.h"
 #include "world/AutoDoor.h"
+#include "world/BrokenObject.h"
 #include "world/Enemy.h"
 #include "world/Trap.h"
 
@@ -161,17 +163,31 @@ TEST_F(AutoPlayPlannerTest, ACharacterShutInWithATrapInTheGapCrossesItUnlessTher
   }
 }
 
-TEST_F(AutoPlayPlannerTest, AKnockedDownEnemyInADoorwayIsPushedAsideButAStandingOneIsWalkedAround) {
-  // A wall across the room with a 1.2 m gap; an enemy's body (not the target) lies in it.
+TEST_F(AutoPlayPlannerTest, ALooseBodyInADoorwayIsPushedAsideButAStandingOneIsWalkedAround) {
+  // A wall across the room with a 1.2 m gap; something that is not the target lies in it: an
+  // enemy's body, or a bottle lying on its side (one that broke flies off whole and keeps
+  // its collider).
   Box("Wall", {-3.6f, 1.5f, 0}, {4.8f, 3, 0.3f});
   Box("Wall", {3.6f, 1.5f, 0}, {4.8f, 3, 0.3f});
   engine::GameObject* body = Box("Enemy_Boss", {0, 0.32f, 0.1f}, {1.2f, 0.64f, 0.8f});
   auto* enemy = body->AddComponent<Enemy>();
-  for (bool knockedDown : {true, false}) {
-    SCOPED_TRACE(knockedDown ? "knocked down" : "standing");
-    enemy->die = knockedDown;
+  engine::GameObject* bottle = Box("Bottle", {0, 0.1f, 0.1f}, {0.56f, 0.2f, 0.2f});
+  bottle->AddComponent<engine::Rigidbody>()->SetKinematic(true);
+  auto* broken = bottle->AddComponent<BrokenObject>();
+  struct Case {
+    const char* what;
+    engine::GameObject* lying;
+    bool loose;
+  };
+  for (const Case& c : {Case{"knocked-down enemy", body, true}, Case{"standing enemy", body, false},
+                        Case{"broken bottle", bottle, true}, Case{"intact bottle", bottle, false}}) {
+    SCOPED_TRACE(c.what);
+    body->SetActive(c.lying == body);
+    bottle->SetActive(c.lying == bottle);
+    enemy->die = c.loose;
+    broken->isBroken = c.loose;
     auto path = Plan({0, 0, -3});
-    EXPECT_EQ(path.empty(), !knockedDown);
+    EXPECT_EQ(path.empty(), !c.loose);
   }
 }
 

@@ -93,6 +93,7 @@ class Renderer : public EngineSystem {
   std::vector<std::pair<std::string, std::function<std::string()>>> overlayStats_;
   bool debugOverlay_ = false;
   bool warnedNoContext_ = false;
+  int warmStep_ = 0;  // the next program state drawn once ahead of use
   bool warnedNoCamera_ = false;
 };
 

@@ -34,6 +34,9 @@ class Window {
   /// Opens the window and makes its context current; null, after one "WINDOW: " error
   /// line, when there is no display, or the video driver or the GL context is not available.
   static std::unique_ptr<Window> Open(const WindowSettings& settings = {});
+  /// Starts loading the OpenGL driver in the background, as Open does: called as early as
+  /// start-up allows, the loading overlaps the work before the window opens.
+  static void Prepare();
   /// The open window, null when none is (headless runs).
   static Window* main();
   ~Window();

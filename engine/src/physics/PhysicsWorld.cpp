@@ -41,6 +41,21 @@ class PairFilter : public btOverlapFilterCallback {
   }
 };
 
+// Bullet works out an interpolated pose for every awake body after each step and hands it to
+// the body's motion state. This layer's motion states only note which bodies moved (their
+// poses are read from the bodies when written back), so the interpolation is skipped.
+class LayerDynamicsWorld : public btDiscreteDynamicsWorld {
+ public:
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+  void synchronizeMotionStates() override {
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+      btRigidBody* body = m_nonStaticRigidBodies[i];
+      if (body->isActive() && body->getMotionState() && !body->isStaticOrKinematicObject())
+        body->getMotionState()->setWorldTransform(body->getWorldTransform());
+    }
+  }
+};
+
 }  // namespace
 
 PhysicsWorld::PhysicsWorld() {
@@ -48,7 +63,7 @@ PhysicsWorld::PhysicsWorld() {
   dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
   broadphase_ = std::make_unique<btDbvtBroadphase>();
   solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
-  world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+  world_ = std::make_unique<LayerDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                                      config_.get());
   world_->setGravity(ToBt(gravity_));
   // Resting objects keep their bounds; whatever this layer moves gets them updated.

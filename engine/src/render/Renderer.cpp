@@ -88,8 +88,12 @@ bool Renderer::Render(int width, int height) {
     }
     Log::Info("RENDER: {} on {}", reinterpret_cast<const char*>(glGetString(GL_VERSION)),
               reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
-    gpu_->scene.Warm(target, lighting_.shadowMapSize);
-    gpu_->particles.Warm(target);
+    warmStep_ = 0;
+  } else if (warmStep_ <= render::ScenePass::warmSteps()) {
+    // One state a frame from the second frame on, before the frame clears what it drew.
+    if (warmStep_ < render::ScenePass::warmSteps()) gpu_->scene.Warm(target, lighting_.shadowMapSize, warmStep_);
+    else gpu_->particles.Warm(target);
+    ++warmStep_;
   }
   gpu_->fence.WaitPrevious();
   width = std::max(width, 1);

@@ -109,9 +109,10 @@ bool ScenePass::Init() {
 }
 
 // A software driver compiles a program's machine code for each combination of render state
-// it is first drawn with, a few milliseconds each. Drawing every combination once here, when
-// the renderer starts, keeps that work out of the frame that first shows a stage.
-void ScenePass::Warm(GLuint target, int shadowMapSize) {
+// it is first drawn with, a few milliseconds each. Drawing every combination once, one a
+// frame from the second frame on (the first compiles only what it draws, so that it comes
+// soon after start-up), keeps that work out of the frame that first shows a stage.
+void ScenePass::Warm(GLuint target, int shadowMapSize, int step) {
   shadow_.EnsureSize(shadowMapSize);
   Instance one{};
   one.model = Mat4(1.0f);
@@ -124,8 +125,14 @@ void ScenePass::Warm(GLuint target, int shadowMapSize) {
   glBindVertexArray(mesh.vertexArray);
   BindInstances(0);
   auto draw = [&] { glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr, 1); };
-  shadow_.Warm([&](bool) { draw(); });
-
+  if (step == 0) {
+    shadow_.Warm([&](bool) { draw(); });
+    glBindFramebuffer(GL_FRAMEBUFFER, target);  // the frame draws on where it began
+    glBindVertexArray(0);
+    return;
+  }
+  const bool seeThrough = step > kLitVariants;
+  GlProgram& program = lit_[(step - 1) % kLitVariants];
   glBindFramebuffer(GL_FRAMEBUFFER, target);
   glViewport(0, 0, 1, 1);
   glEnable(GL_DEPTH_TEST);
@@ -137,17 +144,13 @@ void ScenePass::Warm(GLuint target, int shadowMapSize) {
   glBindTexture(GL_TEXTURE_2D, shadow_.texture());
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, textures_.white());
-  for (bool seeThrough : {false, true}) {
-    if (seeThrough) {
-      glEnable(GL_BLEND);
-      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    }
-    glDepthMask(seeThrough ? GL_FALSE : GL_TRUE);
-    for (GlProgram& p : lit_) {
-      p.Use();
-      draw();
-    }
+  if (seeThrough) {
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   }
+  glDepthMask(seeThrough ? GL_FALSE : GL_TRUE);
+  program.Use();
+  draw();
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
   glBindVertexArray(0);

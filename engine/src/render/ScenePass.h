@@ -36,9 +36,11 @@ class ScenePass {
  public:
   ScenePass(GlDevice& device, GpuTextureCache& textures);
   bool Init();
-  /// Draws once with every program in every state the pass uses, into a pixel of `target`
-  /// (cleared by the frame that follows): see the definition.
-  void Warm(GLuint target, int shadowMapSize);
+  /// Draws once with one program in one state the pass uses (`step` from 0 to
+  /// warmSteps() - 1), into a pixel of `target` (cleared by the frame that follows): see the
+  /// definition.
+  void Warm(GLuint target, int shadowMapSize, int step);
+  static constexpr int warmSteps() { return 1 + 2 * kLitVariants; }
 
   /// Draws into `target` (the framebuffer bound when the frame began).
   void Draw(const SceneContents& scene, const FrameView& view, const FrameLight& light,

@@ -1,5 +1,6 @@
 #include "platform/sdl/GlDriverWarmup.h"
 
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -29,8 +30,9 @@ void LoadDriverLibraries() {
 }  // namespace
 
 void WarmUpGlDriver() {
+  static std::once_flag started;
   // The handles stay open on purpose: the driver lives as long as the process anyway.
-  std::thread(LoadDriverLibraries).detach();
+  std::call_once(started, [] { std::thread(LoadDriverLibraries).detach(); });
 }
 #else
 void WarmUpGlDriver() {}

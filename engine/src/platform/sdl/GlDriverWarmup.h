@@ -4,7 +4,8 @@ namespace engine {
 
 /// Starts loading the system's OpenGL driver libraries on a worker thread, so the window's
 /// first context finds them loaded instead of spending tens of milliseconds on the main
-/// thread. Harmless when a library is missing; does nothing on platforms without it.
+/// thread. Only the first call starts it. Harmless when a library is missing; does nothing
+/// on platforms without it.
 void WarmUpGlDriver();
 
 }  // namespace engine

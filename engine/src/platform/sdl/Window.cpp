@@ -45,6 +45,8 @@ Window::~Window() {
 
 Window* Window::main() { return gMain; }
 
+void Window::Prepare() { WarmUpGlDriver(); }
+
 std::unique_ptr<Window> Window::Open(const WindowSettings& settings) {
   if (gMain) {
     Log::Error("WINDOW: a window is already open; only one is supported");
