@@ -183,10 +183,11 @@ TEST_F(RenderSceneTest, AMovingCastersShadowFollowsItAndLeavesNoTrail) {
   EXPECT_LT(PixelAt(f, shadowOf(still)).r, open.r * 0.85) << "the settled caster lost its shadow";
 }
 
-// The cached map of the settled casters is redrawn whenever that set changes. A resting
-// body's transform is rewritten every step with changes no texel shows; something animated
-// slowly moves a little each frame. Neither may keep the whole map redrawing.
-TEST_F(RenderSceneTest, SmallMotionsDoNotKeepRedrawingTheSettledShadows) {
+// The cached map of the settled casters is redrawn whenever that set changes or the light's
+// box is refitted. A resting body's transform is rewritten every step with changes no texel
+// shows; something animated slowly moves a little each frame; a piece that has fallen out
+// of the world falls on for ever. None of them may keep the whole map redrawing.
+TEST_F(RenderSceneTest, NoMotionKeepsTheSettledShadowsRedrawing) {
   struct Case {
     const char* what;
     Vec3 (*offset)(int frame);
@@ -195,6 +196,7 @@ TEST_F(RenderSceneTest, SmallMotionsDoNotKeepRedrawingTheSettledShadows) {
   const Case cases[] = {
       {"resting jitter", [](int i) { return Vec3(i % 2 ? 1e-5f : -1e-5f, 0, 0); }, 0},
       {"slow drift", [](int i) { return Vec3(2e-5f * static_cast<float>(i), 0, 0); }, 2},
+      {"falling out of the world", [](int i) { return Vec3(0, -0.004f * static_cast<float>(i * i), 0); }, 30},
   };
   Material white("Floor"), box("Box");
   for (const Case& c : cases) {

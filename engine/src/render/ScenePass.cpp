@@ -340,10 +340,13 @@ void ScenePass::Draw(const SceneContents& scene, const FrameView& view, const Fr
   opaque.clear();
   transparent.clear();
   casters.clear();
+  const bool lightCasts = light.shadowStrength > 0;
+  if (lightCasts) shadow_.Aim(view, light.direction, settings.shadowDistance);
   for (int i = 0; i < static_cast<int>(items_.size()); ++i) {
-    const Item& it = items_[i];
+    Item& it = items_[i];
     if (it.visible) (it.transparent ? transparent : opaque).push_back(i);
-    if (it.castsShadow) casters.push_back(i);
+    it.inLight = lightCasts && shadow_.Reaches({it.boundsMin, it.boundsMax});
+    if (it.castsShadow && it.inLight) casters.push_back(i);
   }
   std::sort(opaque.begin(), opaque.end(), [&](int a, int b) {
     const Item &x = items_[a], &y = items_[b];
@@ -393,7 +396,7 @@ void ScenePass::Draw(const SceneContents& scene, const FrameView& view, const Fr
   for (std::vector<Run>& r : runs_) r.clear();
   AppendRuns(opaque, opaqueRuns, false);
   AppendRuns(transparent, transparentRuns, false);
-  bool shadows = light.shadowStrength > 0 && !casters.empty();
+  bool shadows = lightCasts && !casters.empty();
   if (shadows) {
     AppendRuns(settledCasters, settledRuns, true);
     AppendRuns(movingCasters, movingRuns, true);
@@ -408,13 +411,14 @@ void ScenePass::Draw(const SceneContents& scene, const FrameView& view, const Fr
   if (shadows) {
     WorldBox casterBox, sceneBox;
     for (const Item& it : items_) {
+      if (!it.inLight) continue;
       sceneBox.min = glm::min(sceneBox.min, it.boundsMin);
       sceneBox.max = glm::max(sceneBox.max, it.boundsMax);
       if (!it.castsShadow) continue;
       casterBox.min = glm::min(casterBox.min, it.boundsMin);
       casterBox.max = glm::max(casterBox.max, it.boundsMax);
     }
-    shadows = shadow_.Fit(view, light.direction, settings.shadowDistance, casterBox, sceneBox);
+    shadows = shadow_.Fit(casterBox, sceneBox);
   }
   float normalOffset = 0;
   if (shadows) {

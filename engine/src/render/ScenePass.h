@@ -64,6 +64,7 @@ class ScenePass {
     bool transparent;
     bool castsShadow;
     bool visible;
+    bool inLight;  // reaches what the camera sees, seen from the light
     float depth;  // along the view direction
     Vec3 boundsMin, boundsMax;
     Instance instance;

@@ -48,8 +48,7 @@ float ShadowMap::texelWorldSize() const {
                  static_cast<float>(std::max(size_, 1)));
 }
 
-bool ShadowMap::Fit(const FrameView& view, Vec3 lightDirection, float shadowDistance, const WorldBox& casters,
-                    const WorldBox& scene) {
+void ShadowMap::Aim(const FrameView& view, Vec3 lightDirection, float shadowDistance) {
   Vec3 dir = glm::normalize(lightDirection);
   if (glm::length(dir - fitDirection_) > 1e-5f) {
     Vec3 up = std::abs(dir.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
@@ -58,14 +57,7 @@ bool ShadowMap::Fit(const FrameView& view, Vec3 lightDirection, float shadowDist
     fitLo_ = fitHi_ = Vec2(0);  // nothing kept from another light
   }
   glm::mat3 rot(lightView_);
-  glm::mat3 absRot(glm::abs(rot[0]), glm::abs(rot[1]), glm::abs(rot[2]));
-  auto boxInLight = [&](const WorldBox& b, Vec3& lo, Vec3& hi) {
-    Vec3 c = rot * ((b.min + b.max) * 0.5f), e = absRot * ((b.max - b.min) * 0.5f);
-    lo = c - e;
-    hi = c + e;
-  };
-  // What the camera sees up to the shadow distance...
-  Vec3 fLo(1e30f), fHi(-1e30f);
+  Vec3 lo(1e30f), hi(-1e30f);
   float farD = std::min(view.farClip, std::max(view.nearClip + 1.0f, shadowDistance));
   float t = std::tan(glm::radians(view.fieldOfView) * 0.5f);
   for (float d : {view.nearClip, farD})
@@ -73,14 +65,37 @@ bool ShadowMap::Fit(const FrameView& view, Vec3 lightDirection, float shadowDist
       for (float sy : {-1.0f, 1.0f}) {
         Vec3 p = view.position + view.forward * d + view.right * (sx * d * t * view.aspect) + view.up * (sy * d * t);
         Vec3 l = rot * p;
-        fLo = glm::min(fLo, l);
-        fHi = glm::max(fHi, l);
+        lo = glm::min(lo, l);
+        hi = glm::max(hi, l);
       }
-  // ...cut down to where casters are, and deep enough for every caster and receiver.
+  seenLo_ = Vec2(lo);
+  seenHi_ = Vec2(hi);
+}
+
+void ShadowMap::InLight(const WorldBox& b, Vec3& lo, Vec3& hi) const {
+  glm::mat3 rot(lightView_);
+  glm::mat3 absRot(glm::abs(rot[0]), glm::abs(rot[1]), glm::abs(rot[2]));
+  Vec3 c = rot * ((b.min + b.max) * 0.5f), e = absRot * ((b.max - b.min) * 0.5f);
+  lo = c - e;
+  hi = c + e;
+}
+
+bool ShadowMap::Reaches(const WorldBox& box) const {
+  Vec3 lo, hi;
+  InLight(box, lo, hi);
+  return lo.x <= seenHi_.x && hi.x >= seenLo_.x && lo.y <= seenHi_.y && hi.y >= seenLo_.y;
+}
+
+// Only what reaches the seen part counts towards the depth range: a piece fallen out of
+// the world or a pooled copy parked far away would otherwise stretch it, costing depth
+// precision and a refit (a redraw of the whole map) every time the faller moves on.
+bool ShadowMap::Fit(const WorldBox& casters, const WorldBox& scene) {
+  // What the camera sees up to the shadow distance, cut down to where casters are, and
+  // deep enough for every caster and receiver.
   Vec3 cLo, cHi, sLo, sHi;
-  boxInLight(casters, cLo, cHi);
-  boxInLight(scene, sLo, sHi);
-  Vec2 lo = glm::max(Vec2(fLo), Vec2(cLo)), hi = glm::min(Vec2(fHi), Vec2(cHi));
+  InLight(casters, cLo, cHi);
+  InLight(scene, sLo, sHi);
+  Vec2 lo = glm::max(seenLo_, Vec2(cLo)), hi = glm::min(seenHi_, Vec2(cHi));
   if (hi.x <= lo.x || hi.y <= lo.y) return false;
   float zNear = -sHi.z, zFar = -sLo.z;
 
@@ -95,8 +110,11 @@ bool ShadowMap::Fit(const FrameView& view, Vec3 lightDirection, float shadowDist
     float texel = std::max(hi.x - lo.x, hi.y - lo.y) / static_cast<float>(size_);
     fitLo_ = glm::floor(lo / texel) * texel;
     fitHi_ = glm::ceil(hi / texel) * texel;
-    fitNear_ = zNear - 2.0f;
-    fitFar_ = zFar + 2.0f;
+    // And in depth, a part of the depth in use: something falling through the range then
+    // forces a refit each time it has gone a good way further, not every two units.
+    float depthMargin = 2.0f + 0.25f * (zFar - zNear);
+    fitNear_ = zNear - depthMargin;
+    fitFar_ = zFar + depthMargin;
   }
   Mat4 vp = glm::ortho(fitLo_.x, fitHi_.x, fitLo_.y, fitHi_.y, fitNear_, fitFar_) * lightView_;
   if (vp != lightViewProjection_) settledValid_ = false;

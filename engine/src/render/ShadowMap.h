@@ -41,9 +41,15 @@ class ShadowMap {
   bool Init();
   void EnsureSize(int size);
 
-  /// Picks the light's box for this frame; false when no caster can shade what is seen.
-  bool Fit(const FrameView& view, Vec3 lightDirection, float shadowDistance, const WorldBox& casters,
-           const WorldBox& scene);
+  /// Turns the light's view to this frame's light and finds, seen from the light, what the
+  /// camera sees up to the shadow distance. Comes before Reaches() and Fit().
+  void Aim(const FrameView& view, Vec3 lightDirection, float shadowDistance);
+  /// Whether the box lies across what the camera sees, seen from the light: only such a box
+  /// can cast a shadow there or take one.
+  bool Reaches(const WorldBox& box) const;
+  /// Picks the light's box for this frame from the casters and receivers that reach what
+  /// is seen; false when no caster can shade it.
+  bool Fit(const WorldBox& casters, const WorldBox& scene);
   /// Draws the map. drawCasters(settled) issues the draws of the settled or the moving
   /// casters with the depth program bound; settledKey identifies the settled set and
   /// moving bounds the moving casters (empty when none moves).
@@ -72,6 +78,7 @@ class ShadowMap {
     bool empty() const { return x1 <= x0 || y1 <= y0; }
   };
   TexelRect TexelsOf(const WorldBox& box) const;
+  void InLight(const WorldBox& b, Vec3& lo, Vec3& hi) const;
   void WarmStates(CasterDraw drawCasters);
   void SetDepthState();
   void MakeTarget(Target& t);
@@ -85,6 +92,7 @@ class ShadowMap {
   Mat4 lightView_{1.0f};
   Mat4 lightViewProjection_{0.0f};
   Vec3 fitDirection_{0, 0, 0};
+  Vec2 seenLo_{0}, seenHi_{0};  // what the camera sees, in the light's view
   Vec2 fitLo_{0}, fitHi_{0};
   float fitNear_ = 0, fitFar_ = 0;
   uint64_t settledKey_ = 0;
