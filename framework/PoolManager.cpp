@@ -95,6 +95,16 @@ engine::Template* PoolManager::GetOriginal(const std::string& name) const {
   return it == _pool.end() ? nullptr : it->second->Original();
 }
 
+size_t PoolManager::Pool::CopiesIdle() const {
+  return std::count_if(_poolStack.begin(), _poolStack.end(), [](const engine::Ref<Poolable>& p) { return p.Get(); });
+}
+
+size_t PoolManager::CopiesInUse() const {
+  size_t n = 0;
+  for (const auto& [name, pool] : _pool) n += pool->CopiesMade() - pool->CopiesIdle();
+  return n;
+}
+
 size_t PoolManager::CopiesMade() const {
   size_t n = 0;
   for (const auto& [name, pool] : _pool) n += pool->CopiesMade();

@@ -35,6 +35,9 @@ class PoolManager {
   /// used, both stop growing, or copies are being lost instead of pushed back.
   size_t PoolCount() const { return _pool.size(); }
   size_t CopiesMade() const;
+  /// Copies handed out and not pushed back since. A copy destroyed instead of pushed back
+  /// stays counted: it is lost to its pool.
+  size_t CopiesInUse() const;
 
  private:
   class Pool {
@@ -47,6 +50,7 @@ class PoolManager {
     void Push(Poolable* poolable);
     Poolable* Pop(engine::Transform* parent);
     size_t CopiesMade() const { return _copiesMade; }
+    size_t CopiesIdle() const;
 
    private:
     Poolable* Create();

@@ -112,6 +112,7 @@ void AutoPlayer::TrackStage(uint64_t frame, double time) {
   // A stage is built when its clear threshold is set; the build happens inside one frame.
   if (!stage_.active && game.stageClearCount() > 0) {
     stage_.active = true;
+    stage_.inPlay = false;
     stage_.record = game.stageNum();
     stage_.shown = game.fakeStageNum() + 1;
     stage_.theme = std::string(engine::EnumName(game.currentMapColor));
@@ -143,10 +144,10 @@ void AutoPlayer::Report(const char* what) const {
   // The pool and object figures let a long run show that nothing piles up from stage to stage.
   const PoolManager& pools = Managers::Pool();
   engine::Log::Info("AUTOPLAY: stage record {}, shown {}, theme {}: {}; {} breaks of {} ({} needed), {} frames, {:.2f} game seconds; "
-                    "{} pools, {} copies made, {} objects",
+                    "{} pools, {} copies made, {} in use in play, {} objects",
                     stage_.record, stage_.shown, stage_.theme, what, game.ojbBrokenCount, game.objMaxCount,
                     game.stageClearCount(), t.frameCount - stage_.firstFrame, t.time - stage_.startTime,
-                    pools.PoolCount(), pools.CopiesMade(), eng->world().objectCount());
+                    pools.PoolCount(), pools.CopiesMade(), stage_.copiesInUse, eng->world().objectCount());
 }
 
 void AutoPlayer::Play(uint64_t frame, double time, std::vector<engine::InputEvent>& out) {
@@ -157,6 +158,12 @@ void AutoPlayer::Play(uint64_t frame, double time, std::vector<engine::InputEven
     target_ = {};
     TapTouchToStart(frame, out);
     return;
+  }
+  // Once the opening is over the last stage's effects have ended: only this room's copies are
+  // out, the same number every time the record comes round unless copies are being lost.
+  if (!stage_.inPlay) {
+    stage_.inPlay = true;
+    stage_.copiesInUse = Managers::Pool().CopiesInUse();
   }
   Steer(player->transform()->position(), time, out);
 }

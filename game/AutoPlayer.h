@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -52,10 +53,12 @@ class AutoPlayer : public engine::InputSource {
  private:
   struct StageRecord {
     bool active = false;
+    bool inPlay = false;
     int record = 0, shown = 0;
     std::string theme;
     uint64_t firstFrame = 0;
     double startTime = 0;
+    std::size_t copiesInUse = 0;
   };
 
   bool HubReady() const;

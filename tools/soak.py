@@ -2,8 +2,8 @@
 """Long runs of the game played by its bot (`--autoplay`), checked line by line.
 
   tools/soak.py headless [--stages 1000]   sanitizer build, no window: no sanitizer report, no
-                                           error line, every stage cleared, the pools and the
-                                           object count stop growing
+                                           error line, every stage cleared, no pool added late,
+                                           no pooled copy lost, the object count settles
   tools/soak.py memory   [--stages 1000]   release build, no window: resident memory after
                                            stages 10, 100 and the last (goal: the last within
                                            1 MB of stage 10)
@@ -26,7 +26,8 @@ import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 AUTOPLAY = re.compile(
-    r"AUTOPLAY: stage record (\d+), shown (\d+), theme \w+: ([^;]+);.*; (\d+) pools, (\d+) copies made, (\d+) objects")
+    r"AUTOPLAY: stage record (\d+), shown (\d+), theme \w+: ([^;]+);.*; (\d+) pools, (\d+) copies made, "
+    r"(\d+) in use in play, (\d+) objects")
 SANITIZER = re.compile(r"runtime error:|ERROR: (Address|Leak|UndefinedBehavior)Sanitizer|SUMMARY: \w+Sanitizer")
 QUIET_ENV = {"ALSOFT_DRIVERS": "null", "SDL_AUDIODRIVER": "dummy"}
 
@@ -35,7 +36,7 @@ class Stage:
     def __init__(self, m):
         self.record, self.shown = int(m[1]), int(m[2])
         self.outcome = m[3]
-        self.pools, self.copies, self.objects = int(m[4]), int(m[5]), int(m[6])
+        self.pools, self.copies, self.in_use, self.objects = int(m[4]), int(m[5]), int(m[6]), int(m[7])
 
 
 def resident_kb(pid):
@@ -100,10 +101,14 @@ def check_run(rc, lines, stages, wanted):
 
 def check_growth(stages):
     """Pools grow when a template is first used (some only on a rare event, such as a trap's
-    catch) and when a busier moment than any before needs one more copy: a high-water mark
-    that flattens out. A copy lost instead of pushed back grows them steadily. So the second
-    half of a long run may add no pool and at most 1 % to the copies made and to the objects
-    alive at a stage's end."""
+    catch) and when a busier moment than any before needs one more copy: the hit and break
+    effects reach a new peak of copies playing at once now and then, even late in a long run.
+    Copies made are such a high-water mark. A copy lost instead of pushed back shows elsewhere:
+    it stays out of its pool for good, so the copies in use when a stage goes into play (the
+    room's own, the same each time its record comes round, plus now and then one still busy)
+    rise for every later stage of every record. So the second half of a long run may add no
+    pool, the fewest copies in use of at least one record in the last quarter may be no more
+    than in the first half, and the objects alive at a stage's end may grow by at most 1 %."""
     if not stages:
         return report("pools settle", False, "no stage played")
     grew = growth_stages(stages)
@@ -115,7 +120,19 @@ def check_growth(stages):
               f"grew after stages {shown or 'none'}")
     if len(stages) < 100:
         return report("pools settle", True, detail + " (too short a run to judge)")
-    ok = report("pools settle", last.pools == half.pools and last.copies <= half.copies * 1.01, detail)
+    ok = report("pools settle", last.pools == half.pools, detail)
+    first, final = stages[:len(stages) // 2], stages[len(stages) * 3 // 4:]
+    floors, rises = [], []
+    for record in sorted({s.record for s in final}):
+        before = [s.in_use for s in first if s.record == record]
+        after = [s.in_use for s in final if s.record == record]
+        if before:
+            floors.append(f"{record}: {min(before)}/{min(after)}")
+            rises.append(min(after) - min(before))
+    lost = min(rises) if rises else 0
+    ok &= report("no copy lost", lost <= 0,
+                 f"{max(lost, 0)} lost; fewest copies in use in play per stage record, first half/last quarter: "
+                 + ", ".join(floors))
     early = max(s.objects for s in stages[:len(stages) // 2])
     later = max(s.objects for s in stages[len(stages) // 2:])
     ok &= report("objects settle", later <= early * 1.01,

@@ -48,8 +48,29 @@ TEST_F(PoolManagerTest, PopsBeyondTheIdleCopiesGrowThePool) {
   for (int i = 0; i < 6; ++i) handedOut.insert(Managers::Pool().Pop(crate));
   EXPECT_EQ(handedOut.size(), 6u);
   EXPECT_EQ(PoolRoot("Crate_Root")->childCount(), 0);
+  EXPECT_EQ(Managers::Pool().CopiesMade(), 6u);
+  EXPECT_EQ(Managers::Pool().CopiesInUse(), 6u);
   for (Poolable* p : handedOut) Managers::Pool().Push(p);
   EXPECT_EQ(PoolRoot("Crate_Root")->childCount(), 6);
+  EXPECT_EQ(Managers::Pool().CopiesInUse(), 0u);
+}
+
+TEST_F(PoolManagerTest, ACopyDestroyedInsteadOfPushedBackStaysCountedInUse) {
+  // The figure a long run watches for lost copies: one destroyed while handed out, or while
+  // idle behind the pool's back, never comes back.
+  PoolManager& pool = Managers::Pool();
+  Poolable* kept = pool.Pop(crate);
+  Poolable* lost = pool.Pop(crate);
+  Poolable* returned = pool.Pop(crate);
+  pool.Push(returned);
+  EXPECT_EQ(pool.CopiesInUse(), 2u);
+  engine::Destroy(lost->gameObject());
+  engine::Destroy(returned->gameObject());
+  Frames(1);
+  EXPECT_EQ(pool.CopiesMade(), 5u);
+  EXPECT_EQ(pool.CopiesInUse(), 3u);
+  pool.Push(kept);
+  EXPECT_EQ(pool.CopiesInUse(), 2u);
 }
 
 TEST_F(PoolManagerTest, PushedCopiesComeBackLastInFirstOut) {
