@@ -10,19 +10,22 @@ namespace {
 
 constexpr float kPi = 3.14159265358979f;
 
-// Segments round a curved shape and steps along a rounded edge. Kept low: a software
-// rasteriser pays for every small triangle, and shapes are small on a phone screen.
+// Segments round a curved shape, and how a box's edges are rounded. Kept low: a software
+// rasteriser pays for every small triangle, and shapes are small on a phone screen. Arcs
+// of two steps per face (300 triangles a box against 108 for one) looked the same on the
+// furniture of a full stage and only added thin slivers along the edges.
+enum class BoxEdge { Sharp, Bevel, Arc };
 struct Detail {
   int segments;
-  int arcSteps;
+  BoxEdge edge;
 };
 Detail DetailOf(MeshDetail d) {
   switch (d) {
-    case MeshDetail::High: return {20, 2};
-    case MeshDetail::Low: return {12, 1};
+    case MeshDetail::High: return {16, BoxEdge::Arc};
+    case MeshDetail::Low: return {12, BoxEdge::Bevel};
     case MeshDetail::Tiny: break;
   }
-  return {8, 0};
+  return {8, BoxEdge::Sharp};
 }
 
 uint32_t AddVertex(MeshData& m, Vec3 p, Vec3 n, Vec2 uv) {
@@ -241,7 +244,7 @@ MeshData BuildPrimitiveMesh(PrimitiveMesh shape, MeshDetail detail) {
     case PrimitiveMesh::None: return {};
     case PrimitiveMesh::Cube: return Cube();
     case PrimitiveMesh::RoundedBox:
-      return d.arcSteps > 1 ? RoundedBox(d.arcSteps) : d.arcSteps == 1 ? ChamferedBox() : Cube();
+      return d.edge == BoxEdge::Arc ? RoundedBox(1) : d.edge == BoxEdge::Bevel ? ChamferedBox() : Cube();
     case PrimitiveMesh::Sphere: return Sphere(d.segments);
     case PrimitiveMesh::Cylinder: return Cylinder(d.segments);
     case PrimitiveMesh::Capsule: return Capsule(d.segments);
