@@ -6,7 +6,8 @@
 // The physics part is then set against raw Bullet stepping the same bodies: a hand-built
 // Bullet world holding a copy of every collision object of the layer's world, driven by the
 // same per-step inputs the layer got (the character's velocity and turn, the weapon trigger's
-// pose) and reading its trigger's contacts as a Bullet program would.
+// pose), each step right after the layer's, and reading its trigger's contacts as a Bullet
+// program would.
 //   build/release/bench/player_bench
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
@@ -240,7 +241,8 @@ void Frame(benchmark::State& state, bool walking) {
   btRigidBody* body = BodyOf(*stage.physics, stage.player);
   RawWorld raw(stage.physics->bullet(), body);
   std::vector<const btCollisionObject*> triggers = Triggers(*stage.physics, body);
-  std::vector<StepInput> steps;
+  double rawSeconds = 0;
+  uint64_t rawSteps = 0;
   btVector3 velocityBefore(0, 0, 0);
   stage.before->note = [&] { velocityBefore = body->getLinearVelocity(); };
   double physics = 0, total = 0;
@@ -260,7 +262,12 @@ void Frame(benchmark::State& state, bool walking) {
       in.velocity = velocityBefore;
       in.turn = body->getWorldTransform().getRotation();
       for (const btCollisionObject* t : triggers) in.triggers.push_back(t->getWorldTransform());
-      steps.push_back(std::move(in));
+      // The raw world takes the same step right away: both sides take turns frame by frame,
+      // so that a busy moment on the machine weighs on both alike.
+      double rawStart = ThreadSeconds();
+      raw.Step(in);
+      rawSeconds += ThreadSeconds() - rawStart;
+      ++rawSteps;
     }
     total += spent;
     ++frames;
@@ -269,16 +276,13 @@ void Frame(benchmark::State& state, bool walking) {
     last = now;
     state.SetIterationTime(spent);
   }
-  double rawSeconds = ThreadSeconds();
-  for (const StepInput& in : steps) raw.Step(in);
-  rawSeconds = ThreadSeconds() - rawSeconds;
   double n = static_cast<double>(frames);
   state.counters["frame_us"] = 1e6 * total / n;
   state.counters["physics_us"] = 1e6 * physics / n;
   state.counters["outside_us"] = 1e6 * (total - physics) / n;
-  if (!steps.empty()) {
-    state.counters["step_us"] = 1e6 * physics / static_cast<double>(steps.size());
-    state.counters["raw_step_us"] = 1e6 * rawSeconds / static_cast<double>(steps.size());
+  if (rawSteps > 0) {
+    state.counters["step_us"] = 1e6 * physics / static_cast<double>(rawSteps);
+    state.counters["raw_step_us"] = 1e6 * rawSeconds / static_cast<double>(rawSteps);
     state.counters["layer/raw"] = rawSeconds > 0 ? physics / rawSeconds : 0;
   }
   state.counters["m_per_s"] = walked / (n / 60.0);
