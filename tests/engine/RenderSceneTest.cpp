@@ -265,6 +265,41 @@ TEST_F(RenderSceneTest, TransparentBackgroundClearsToBlack) {
   EXPECT_EQ(c.r + c.g + c.b, 0);
 }
 
+TEST_F(RenderSceneTest, OnlyAnOpaqueFullScreenCoverHidesTheSceneAndWhatComesAfterItStillShows) {
+  camera = AddCamera({0, 0, -8}, kBackground);
+  Material red("Red");
+  red.SetColor({1, 0, 0, 1});
+  AddShape("Cube", PrimitiveMesh::Cube, {0, 0, 0}, &red, 3);
+  const Color cover{0.1f, 0.1f, 0.2f, 1};
+  const float w = static_cast<float>(width), h = static_cast<float>(height);
+  struct Case {
+    const char* what;
+    Rect2D rect;
+    float alpha, radius;
+    bool clipped, covers;
+  } cases[] = {
+      {"opaque, whole screen", {0, 0, w, h}, 1, 0, false, true},
+      {"reaching past the screen", {-20, -20, w + 40, h + 40}, 1, 0, false, true},
+      {"almost opaque", {0, 0, w, h}, 0.98f, 0, false, false},
+      {"rounded corners", {0, 0, w, h}, 1, 6, false, false},
+      {"inside a clip", {0, 0, w, h}, 1, 0, true, false},
+      {"two pixels short", {0, 0, w - 2, h}, 1, 0, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Draw2D& d = renderer->draw2D();
+    if (c.clipped) d.PushClip({0, 0, w, h});
+    d.Rect(c.rect, Color(cover.r, cover.g, cover.b, c.alpha), c.radius);
+    if (c.clipped) d.PopClip();
+    d.Rect({0, 0, 10, 10}, Color(0, 1, 0, 1));  // drawn over the cover, like a HUD over a fade
+    Frame f = DrawFrame();
+    EXPECT_EQ(renderer->stats().sceneCovered, c.covers);
+    EXPECT_EQ(renderer->stats().meshesDrawn > 0, !c.covers);
+    EXPECT_GT(f.At(5, 5).g, 250);
+    if (c.covers) ExpectNear(PixelAt(f, {0, 0, 0}), {Byte(cover.r), Byte(cover.g), Byte(cover.b), 255}, 1, "the cube's place");
+  }
+}
+
 TEST_F(RenderSceneTest, ScreenshotIsTheFrameUprightAndOpaque) {
   camera = AddCamera({0, 0, -5}, kBackground);
   renderer->draw2D().Rect({0, 0, 10, 10}, Color(1, 0, 0, 1));  // bottom-left corner

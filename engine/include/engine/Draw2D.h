@@ -1,4 +1,6 @@
 #pragma once
+#include <cstddef>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -77,6 +79,10 @@ class Draw2D {
   Vec2 MeasureText(std::string_view utf8, float size, bool bold = false, float wrapWidth = 0) const;
 
   std::span<const Command> commands() const { return {commands_.data(), count_}; }
+  /// The last command that hides everything drawn before it, the 3D scene included: an
+  /// opaque, square-cornered, unclipped rectangle over the whole width x height screen (a
+  /// full-screen cover during a fade). None when nothing covers the screen.
+  std::optional<std::size_t> OpaqueCover(int width, int height) const;
   /// Empties the list; the commands' storage (their strings too) is kept for the next frame.
   void Clear() { count_ = 0; }
 

@@ -35,6 +35,7 @@ struct RenderStats {
   int shadowRedraws = 0;  // 1 when the map of the settled casters was drawn again
   int particlesDrawn = 0;
   int commands2D = 0;
+  bool sceneCovered = false;  // a full-screen opaque 2D rectangle hid the scene: it was not drawn
 };
 
 /// Draws the world through Camera::main() into the GL context that is current, then the

@@ -67,6 +67,24 @@ void Draw2D::PushClip(const Rect2D& rect) { Add(Command::Kind::PushClip).rect = 
 
 void Draw2D::PopClip() { Add(Command::Kind::PopClip); }
 
+std::optional<std::size_t> Draw2D::OpaqueCover(int width, int height) const {
+  // Pixels are filled by their centres, so an edge within half a pixel of the screen's
+  // still covers it.
+  constexpr float kHalfPixel = 0.5f;
+  std::optional<std::size_t> cover;
+  int clipDepth = 0;
+  for (std::size_t i = 0; i < count_; ++i) {
+    const Command& c = commands_[i];
+    if (c.kind == Command::Kind::PushClip) ++clipDepth;
+    if (c.kind == Command::Kind::PopClip && clipDepth > 0) --clipDepth;
+    if (c.kind != Command::Kind::Rect || clipDepth > 0 || c.color.a < 1 || c.cornerRadius > 0) continue;
+    if (c.rect.x <= kHalfPixel && c.rect.y <= kHalfPixel && c.rect.xMax() >= width - kHalfPixel &&
+        c.rect.yMax() >= height - kHalfPixel)
+      cover = i;
+  }
+  return cover;
+}
+
 Vec2 Draw2D::MeasureText(std::string_view utf8, float size, bool bold, float wrapWidth) const {
   return fonts_->Layout(utf8, size, bold, wrapWidth).size;
 }

@@ -125,7 +125,8 @@ void Draw2DPass::AddText(const Draw2D::Command& cmd, const Scissor& s) {
   }
 }
 
-void Draw2DPass::Draw(const Draw2D& list, TextureLibrary& library, int width, int height, RenderStats& stats) {
+void Draw2DPass::Draw(const Draw2D& list, std::size_t first, TextureLibrary& library, int width, int height,
+                      RenderStats& stats) {
   vertices_.clear();
   runs_.clear();
   std::vector<Rect2D>& clips = clips_;
@@ -139,7 +140,7 @@ void Draw2DPass::Draw(const Draw2D& list, TextureLibrary& library, int width, in
                std::max(0, static_cast<int>(std::ceil(c.xMax()) - std::floor(c.x))),
                std::max(0, static_cast<int>(std::ceil(c.yMax()) - std::floor(c.y)))};
   };
-  for (const Draw2D::Command& cmd : list.commands()) {
+  for (const Draw2D::Command& cmd : list.commands().subspan(std::min(first, list.commands().size()))) {
     switch (cmd.kind) {
       case Draw2D::Command::Kind::Rect:
         AddQuad(cmd.rect, cmd.uv, cmd.color, cmd.cornerRadius, textures_.white(), scissor);

@@ -1,6 +1,7 @@
 #pragma once
 #include <epoxy/gl.h>
 
+#include <cstddef>
 #include <vector>
 
 #include "engine/Draw2D.h"
@@ -19,7 +20,9 @@ class Draw2DPass {
  public:
   Draw2DPass(GlDevice& device, GpuTextureCache& textures, FontLibrary& fonts);
   bool Init();
-  void Draw(const Draw2D& list, TextureLibrary& library, int width, int height, RenderStats& stats);
+  /// Draws the list's commands from `first` on (the ones before it are hidden by a cover).
+  void Draw(const Draw2D& list, std::size_t first, TextureLibrary& library, int width, int height,
+            RenderStats& stats);
   void EndFrame() { text_.EndFrame(); }
 
  private:

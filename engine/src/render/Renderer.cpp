@@ -113,7 +113,11 @@ bool Renderer::Render(int width, int height) {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 
   Engine* engine = Engine::Current();
-  if (camera && engine) {
+  // Under a full-screen cover (a fade's darkest moment, the very first frame) the scene would
+  // be drawn for nobody: on a software rasteriser that is most of the frame.
+  const std::optional<std::size_t> cover = draw2D_->OpaqueCover(width, height);
+  stats_.sceneCovered = cover.has_value();
+  if (!cover && camera && engine) {
     warnedNoCamera_ = false;
     render::FrameView view;
     view.aspect = static_cast<float>(width) / static_cast<float>(height);
@@ -143,14 +147,14 @@ bool Renderer::Render(int width, int height) {
     gpu_->scene.Draw(gpu_->contents, view, light, lighting_, textures_, target, width, height, stats_);
     glBindFramebuffer(GL_FRAMEBUFFER, target);
     gpu_->particles.Draw(gpu_->contents, view, textures_, stats_);
-  } else if (!warnedNoCamera_) {
+  } else if (!cover && !warnedNoCamera_) {
     Log::Warning("RENDER: no main camera (an enabled Camera on an object tagged \"MainCamera\"); only 2D is drawn");
     warnedNoCamera_ = true;
   }
 
   glBindFramebuffer(GL_FRAMEBUFFER, target);
   if (debugOverlay_) DrawOverlay(width, height);
-  gpu_->draw2D.Draw(*draw2D_, textures_, width, height, stats_);
+  gpu_->draw2D.Draw(*draw2D_, cover.value_or(0), textures_, width, height, stats_);
   gpu_->draw2D.EndFrame();
   gpu_->textures.Purge();
   glBindFramebuffer(GL_FRAMEBUFFER, target);
