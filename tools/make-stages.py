@@ -18,9 +18,9 @@ at the 540 x 960 portrait window.
 Props face local -z: unturned they stand against the back wall facing the camera, yaw 90
 against the right wall, -90 against the left. Doorways are at least 1.6 m wide and furniture
 never closes a part of a room off, so the autoplay bot can clear every stage. Nothing stands
-where the opening puts its boss and props in front of the character, and no prop or trap stands
-in a sliding door's opening or within a metre in front of or behind it; the tool refuses a
-stage that breaks either rule.
+where the opening puts its boss and props in front of the character, no prop or trap stands
+in a sliding door's opening or within a metre in front of or behind it, and no prop's collider
+reaches into a wall or partition; the tool refuses a stage that breaks any of these rules.
 """
 import json
 import math
@@ -230,7 +230,7 @@ STAGES = [
            ("Bookshelf", -2.9, 9.35, 0), ("Bookshelf", -1.4, 9.35, 0), ("SaftyBox", 1.4, 9.1, 0),
            ("Fridge", 3.7, 9.2, 0), ("Plant", 0.0, 9.2, 0), ("TrashBin", -3.8, -1.0, 0), ("TrashBin", 3.8, -1.0, 0),
            ("Fan", -3.7, -3.4, -90), ("Plant", 3.7, -3.6, 0), ("Lamp", -0.2, 7.4, 0), ("TV", 0, -0.4, 0),
-           ("Box_Crate", -3.4, 4.1, 0), ("Box_Crate", 3.4, 4.1, 10), ("Toolbox", 2.0, 7.6, 0),
+           ("Box_Crate", -3.4, 4.1, 0), ("Box_Crate", 3.4, 4.0, 10), ("Toolbox", 2.0, 7.6, 0),
            ("Vase", -0.5, -1.5, 0), ("Bottle", 1.0, 1.6, 0), ("Bottle", -1.2, 5.6, 0), ("Plates", 0.9, 8.2, 0)],
         "enemies": [("Enemy_Boss", 0, 8.0, 180, "Dance"), ("Enemy_Neighbor", -1.2, 2.8, 150, "Default"),
                     ("Enemy_Neighbor", 1.2, 5.8, 200, "Sit")],
@@ -243,7 +243,7 @@ STAGES = [
         + [("Box_Crate", 3.2, 1.8, 0), ("Washer", 4.1, -1.0, 90), ("Washer", 4.1, 0.05, 90),
            ("SaftyBox", -4.0, -1.2, -90), ("TrashBin", -4.1, -3.6, 0), ("Fan", 4.0, -3.6, 90),
            ("Table", 0, 2.6, 0), ("Computer", 0, 2.6, 0, ON_TABLE), ("Chair", 0, 1.6, 180)]
-        + row("Bottle", -1.0, 6.4, 5, dx=0.5) + [("Plant", 0, 11.2, 0), ("Fridge", 4.1, 11.0, 90)],
+        + row("Bottle", -1.0, 6.4, 5, dx=0.5) + [("Plant", 0, 9.2, 0), ("Fridge", 4.2, 7.2, 90)],
         "enemies": [("Enemy_Neighbor", -1.6, 7.6, 160, "Default"), ("Enemy_Boss", 1.6, 4.0, 200, "Dance"),
                     ("Enemy_Neighbor", -2.0, 0.2, 130, "Sit"), ("Enemy_Boss", 2.6, -0.8, 220, "Default")],
         "hazards": [("HoleTrap", -1.2, -0.5, 0), ("MouseTrap", 1.2, 0.4, 10), ("MouseTrap", -0.4, 8.2, -10)],
@@ -256,13 +256,13 @@ STAGES = [
         + [("TV", -3.0, 2.3, 0), ("Computer", -1.8, 2.4, 0), ("Computer", 1.8, 2.4, 0), ("TV", 3.0, 2.3, 0)]
         + [("Fan", -4.0, 1.6, -90), ("Fan", 0, -0.8, 180), ("TrashBin", -1.8, -4.4, 0), ("SaftyBox", 1.8, -4.3, 0)]
         + row("Bottle", -1.6, 0.6, 4, dx=0.4) + row("Plates", 1.0, 0.6, 2, dx=0.7)
-        + [("Sofa", -2.4, 11.1, 0), ("Sofa", 2.0, 11.1, 0), ("Bookshelf", -3.9, 8.2, -90), ("Bookshelf", 4.2, 8.2, 90)]
+        + [("Sofa", -2.4, 10.2, 0), ("Sofa", 2.0, 10.2, 0), ("Bookshelf", -3.9, 8.2, -90), ("Bookshelf", 4.2, 8.2, 90)]
         + dining(0, 7.6, on=("Vase", "Plates", "Bottle"))
-        + [("Lamp", -4.1, 10.9, 0), ("Lamp", 4.1, 10.9, 0), ("Plant", -3.9, 4.2, 0), ("Plant", 3.9, 4.2, 0),
+        + [("Lamp", -4.1, 10.35, 0), ("Lamp", 4.1, 10.35, 0), ("Plant", -3.9, 4.2, 0), ("Plant", 3.9, 4.2, 0),
            ("Counter", 0, 10.3, 180), ("Plates", -0.4, 10.3, 0, ON_COUNTER), ("Vase", 0.4, 10.3, 0, ON_COUNTER),
-           ("Chair", -2.0, 5.4, 200), ("Chair", 2.0, 5.4, 160), ("Table", 2.6, 9.0, 90)],
+           ("Chair", -2.0, 5.4, 200), ("Chair", 2.0, 5.4, 160), ("Table", 2.6, 8.85, 90)],
         "enemies": [("Enemy_Boss", 0, 4.6, 180, "Dance"), ("Enemy_Neighbor", -2.4, -0.2, 140, "Default"),
-                    ("Enemy_Neighbor", 2.6, 6.4, 210, "Sit"), ("Enemy_Boss", -2.2, 9.6, 160, "Default")],
+                    ("Enemy_Neighbor", 2.6, 6.4, 210, "Sit"), ("Enemy_Boss", -2.2, 9.0, 160, "Default")],
         "hazards": [("MouseTrap", 2.0, -0.6, 15), ("HoleTrap", -1.9, 6.2, 0), ("MouseTrap", 2.4, 1.2, -15)],
     },
     {   # 12: the boss's penthouse: lounge, dining, study; two sliding doors
@@ -340,9 +340,30 @@ def check_doorways_clear(number, stage):
                                  f"door at ({dx}, {dz}); move it")
 
 
+# How far a collider may reach into a wall: physics pushes anything deeper out, often through
+# the wall and off the floor, where it falls for good.
+WALL_TOLERANCE = 0.02
+
+
+def check_inside_walls(number, stage):
+    half_w, back = stage["w"] / 2, FRONT + stage["d"]
+    partitions = [w for w in stage.get("walls", []) if w["name"] == "Wall"]
+    for name, x, z, yaw, *_ in stage["props"] + stage.get("hazards", []):
+        hx, hz = footprint(name, x, z, yaw)
+        if (x - hx < -half_w - WALL_TOLERANCE or x + hx > half_w + WALL_TOLERANCE
+                or z - hz < FRONT - WALL_TOLERANCE or z + hz > back + WALL_TOLERANCE):
+            raise SystemExit(f"stage {number}: {name} at ({x}, {z}) reaches into the room's walls; move it")
+        for w in partitions:
+            (wx, _, wz), (sx, _, sz) = w["pos"], w["sca"]
+            if (abs(x - wx) < hx + sx / 2 - WALL_TOLERANCE and abs(z - wz) < hz + sz / 2 - WALL_TOLERANCE):
+                raise SystemExit(f"stage {number}: {name} at ({x}, {z}) reaches into the partition at "
+                                 f"({wx}, {wz}); move it")
+
+
 def record(number, stage):
     check_opening_clear(number, stage)
     check_doorways_clear(number, stage)
+    check_inside_walls(number, stage)
     objects = room(stage["w"], stage["d"]) + stage.get("walls", [])
     rug_pos, rug_scale = stage["rug"]
     objects.append({"name": "Room_Rug", "pos": list(rug_pos), "ang": [0, 0, 0], "sca": list(rug_scale)})
