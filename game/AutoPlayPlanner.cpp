@@ -15,10 +15,11 @@ namespace {
 
 // What the character walks through or ignores: itself, its weapon, flying pieces, ceilings.
 // A project without one of these layers simply has nothing on it to ignore.
-uint32_t ObstacleLayers() {
+uint32_t ObstacleLayers(bool seePieces) {
   uint32_t mask = engine::kDefaultRaycastLayers;
   for (const char* name : {"Player", "Weapon", "BrokenParts", "Top", "UI"})
     if (int layer = engine::Layers::NameToLayer(name); layer >= 0) mask &= ~(1u << layer);
+  if (int pieces = engine::Layers::NameToLayer("BrokenParts"); seePieces && pieces >= 0) mask |= 1u << pieces;
   return mask;
 }
 
@@ -92,8 +93,8 @@ AutoPlayPlanner::Cell AutoPlayPlanner::CellAt(const engine::Vec3& p, const Class
 
 std::vector<engine::Vec3> AutoPlayPlanner::Plan(const engine::Vec3& from, const engine::Vec3& toward,
                                                 float nearEnough, const Classifier& classify,
-                                                bool crossTrapsIfNeeded) {
-  mask_ = ObstacleLayers();
+                                                bool crossTrapsIfNeeded, bool seePieces) {
+  mask_ = ObstacleLayers(seePieces);
   int reached = 0;
   std::vector<engine::Vec3> path = Search(from, toward, nearEnough, classify, false, reached);
   // Shut in a small pocket by furniture with a trap in the only gap: a catch costs a second,

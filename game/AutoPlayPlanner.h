@@ -41,8 +41,10 @@ class AutoPlayPlanner {
   /// within `nearEnough` of `toward` count as goals too (the weapon reaches from there).
   /// Traps are walked around; the walk crosses one only when there is no other way and
   /// either the character is shut in a small pocket or `crossTrapsIfNeeded` is set.
+  /// With `seePieces` the "BrokenParts" layer is tested too (the classifier decides what its
+  /// pieces mean).
   std::vector<engine::Vec3> Plan(const engine::Vec3& from, const engine::Vec3& toward, float nearEnough,
-                                 const Classifier& classify, bool crossTrapsIfNeeded = false);
+                                 const Classifier& classify, bool crossTrapsIfNeeded = false, bool seePieces = false);
   /// The state of the cell holding `p` (tested now if not known yet, with the layers of the
   /// last plan).
   Cell CellAt(const engine::Vec3& p, const Classifier& classify);

@@ -9,6 +9,11 @@ void AutoPlaySkips::GiveUp(engine::ObjectId id, double now) {
   ++skip.times;
 }
 
+int AutoPlaySkips::Times(engine::ObjectId id) const {
+  auto it = skips_.find(id);
+  return it == skips_.end() ? 0 : it->second.times;
+}
+
 double AutoPlaySkips::Until(engine::ObjectId id) const {
   auto it = skips_.find(id);
   return it == skips_.end() ? -std::numeric_limits<double>::infinity() : it->second.until;

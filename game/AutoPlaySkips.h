@@ -17,6 +17,8 @@ class AutoPlaySkips {
   bool Skipped(engine::ObjectId id, double now) const { return Until(id) > now; }
   /// When `id` may be tried again (minus infinity when never given up on).
   double Until(engine::ObjectId id) const;
+  /// How often `id` was given up on in this stage.
+  int Times(engine::ObjectId id) const;
   /// A new stage: every target is worth a try again.
   void Clear() { skips_.clear(); }
 

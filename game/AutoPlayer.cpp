@@ -6,6 +6,7 @@
 #include "engine/Camera.h"
 #include "engine/Draw2D.h"
 #include "engine/Engine.h"
+#include "engine/Layers.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Registry.h"
@@ -218,8 +219,11 @@ engine::GameObject* AutoPlayer::ChooseTarget(const engine::Vec3& playerPos, doub
   return best;
 }
 
-AutoPlayPlanner::Cell AutoPlayer::Classify(engine::GameObject* hit, bool trigger, engine::GameObject* target) {
+AutoPlayPlanner::Cell AutoPlayer::Classify(engine::GameObject* hit, bool trigger, engine::GameObject* target,
+                                           bool looseBlocks) {
   if (!hit) return AutoPlayPlanner::Cell::Free;
+  if (looseBlocks && !trigger && (hit->layer() == engine::Layers::NameToLayer("BrokenParts") || IsLooseBody(hit)))
+    return AutoPlayPlanner::Cell::Blocked;
   // The exit's pad is walked onto. Its volume is no goal even when the exit is the target:
   // it reaches past low walls, and the exit takes the character only near its centre, so
   // the walk ends by distance instead.
@@ -274,10 +278,12 @@ void AutoPlayer::Steer(const engine::Vec3& playerPos, double time, std::vector<e
   }
   engine::Vec3 goal = target->transform()->position();
   if (time >= nextPlanTime_ || path_.empty()) {
-    planner_.Reset();
-    auto classify = [target](engine::GameObject* hit, bool trigger) { return Classify(hit, trigger, target); };
-    // The exit may drop beside a trap: a catch on the way out costs less than the stage.
-    path_ = planner_.Plan(playerPos, goal, target == exit ? kExitReach : kWeaponReach, classify, target == exit);
+    // Loose things are usually shoved aside or walked through, but one wedged in a doorway
+    // can hold the character: once stuck on the way to this target, the walk goes round
+    // them where it can.
+    const bool looseBlocks = skips_.Times(target->id()) > 0;
+    path_ = PlanWalk(playerPos, goal, target, target == exit, looseBlocks);
+    if (path_.empty() && looseBlocks) path_ = PlanWalk(playerPos, goal, target, target == exit, false);
     nextPlanTime_ = time + kPlanInterval;
     if (path_.empty()) {
       // No way there from here: try another one for a while, and shake loose in case the
@@ -299,6 +305,16 @@ void AutoPlayer::Steer(const engine::Vec3& playerPos, double time, std::vector<e
   // Full speed on the way, slower on the last metre so it does not overshoot.
   float strength = std::clamp(distance / 1.0f, 0.35f, 1.0f);
   DragToward(dir / distance, strength, out);
+}
+
+std::vector<engine::Vec3> AutoPlayer::PlanWalk(const engine::Vec3& from, const engine::Vec3& goal,
+                                               engine::GameObject* target, bool toExit, bool looseBlocks) {
+  planner_.Reset();
+  auto classify = [target, looseBlocks](engine::GameObject* hit, bool trigger) {
+    return Classify(hit, trigger, target, looseBlocks);
+  };
+  // The exit may drop beside a trap: a catch on the way out costs less than the stage.
+  return planner_.Plan(from, goal, toExit ? kExitReach : kWeaponReach, classify, toExit, looseBlocks);
 }
 
 void AutoPlayer::GiveUp(engine::GameObject* target, double time) {

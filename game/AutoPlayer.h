@@ -48,7 +48,10 @@ class AutoPlayer : public engine::InputSource {
   /// goal, traps are kept away from, a door's sliding halves and the exit are walked through,
   /// the floor, other trigger volumes and loose bodies (knocked-down enemies, broken objects
   /// that flew off whole) are free, anything else (a door's fixed partitions included) blocks.
-  static AutoPlayPlanner::Cell Classify(engine::GameObject* hit, bool trigger, engine::GameObject* target);
+  /// With `looseBlocks`, loose bodies and a broken object's pieces (for a planner that sees
+  /// them) block too.
+  static AutoPlayPlanner::Cell Classify(engine::GameObject* hit, bool trigger, engine::GameObject* target,
+                                        bool looseBlocks = false);
 
  private:
   struct StageRecord {
@@ -76,6 +79,9 @@ class AutoPlayer : public engine::InputSource {
   bool IsStuck(const engine::Vec3& playerPos, double time);
   /// Leaves `target` alone for a while (longer each time) and walks a short seeded detour.
   void GiveUp(engine::GameObject* target, double time);
+  /// A walk from `from` to `target` (or the exit), with loose things as obstacles or not.
+  std::vector<engine::Vec3> PlanWalk(const engine::Vec3& from, const engine::Vec3& goal, engine::GameObject* target,
+                                     bool toExit, bool looseBlocks);
   void DrawFinger() const;
 
   Settings settings_;

@@ -6,6 +6,7 @@
 #include "engine/BoxCollider.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/Layers.h"
 #include "engine/Log.h"
 #include "engine/Rigidbody.h"
 #include "engine/SphereCollider.h"
@@ -36,11 +37,14 @@ class AutoPlayPlannerTest : public ::testing::Test {
     c->SetTrigger(trigger);
     return o;
   }
-  std::vector<engine::Vec3> Plan(engine::Vec3 from, float nearEnough = 0.9f) {
+  std::vector<engine::Vec3> Plan(engine::Vec3 from, float nearEnough = 0.9f, bool looseBlocks = false) {
     AutoPlayPlanner planner;
-    return planner.Plan(from, target->transform()->position(), nearEnough, [this](engine::GameObject* hit, bool trigger) {
-      return AutoPlayer::Classify(hit, trigger, target);
-    });
+    return planner.Plan(
+        from, target->transform()->position(), nearEnough,
+        [this, looseBlocks](engine::GameObject* hit, bool trigger) {
+          return AutoPlayer::Classify(hit, trigger, target, looseBlocks);
+        },
+        false, looseBlocks);
   }
   // The closest the path comes to a point, checking the segments between its points.
   static float Closest(const std::vector<engine::Vec3>& path, engine::Vec3 p) {
@@ -188,6 +192,32 @@ TEST_F(AutoPlayPlannerTest, ALooseBodyInADoorwayIsPushedAsideButAStandingOneIsWa
     broken->isBroken = c.loose;
     auto path = Plan({0, 0, -3});
     EXPECT_EQ(path.empty(), !c.loose);
+  }
+}
+
+TEST_F(AutoPlayPlannerTest, OnceStuckTheWalkGoesRoundLooseThingsInADoorwayWhenThereIsAnotherWay) {
+  // A wall across the room with two gaps: the near one holds a loose thing (a broken bottle
+  // that flew off whole, or an upright piece on the pieces' layer), the far one is clear.
+  engine::Layers::SetLayerName(10, "BrokenParts");
+  Box("Wall", {-3.6f, 1.5f, 0}, {4.8f, 3, 0.3f});
+  Box("Wall", {2.4f, 1.5f, 0}, {2.4f, 3, 0.3f});
+  Box("Wall", {5.7f, 1.5f, 0}, {0.6f, 3, 0.3f});
+  engine::GameObject* bottle = Box("Bottle", {0, 0.1f, 0.1f}, {0.56f, 0.2f, 0.2f});
+  bottle->AddComponent<engine::Rigidbody>()->SetKinematic(true);
+  bottle->AddComponent<BrokenObject>()->isBroken = true;
+  engine::GameObject* piece = Box("Right", {0, 0.3f, 0.1f}, {0.5f, 0.6f, 0.05f});
+  piece->SetLayer(10);
+  const engine::Vec3 nearGap{0, 0, 0};
+  for (engine::GameObject* loose : {bottle, piece}) {
+    SCOPED_TRACE(loose->name());
+    bottle->SetActive(loose == bottle);
+    piece->SetActive(loose == piece);
+    auto straight = Plan({0, 0, -3});
+    ASSERT_FALSE(straight.empty());
+    EXPECT_LT(Closest(straight, nearGap), 0.5f);
+    auto round = Plan({0, 0, -3}, 0.9f, true);
+    ASSERT_FALSE(round.empty());
+    EXPECT_GT(Closest(round, nearGap), 0.8f);
   }
 }
 
