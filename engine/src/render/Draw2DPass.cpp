@@ -87,6 +87,41 @@ bool Draw2DPass::Init() {
   return true;
 }
 
+// A software driver compiles a program's machine code when it is first drawn, and again
+// for each kind of texture it samples. The textured program's first text would otherwise
+// pay for that, a few milliseconds, in the frame that shows it: a stage's HUD comes in the
+// frame that builds the stage. (Filtered images cost tens of milliseconds each to warm and
+// no screen draws one, so they are left to their first use.)
+void Draw2DPass::Warm(GLuint target) {
+  const uint8_t textLine[3 * 4] = {255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
+  GLuint texture = device_.NewTexture();
+  UploadRgba(texture, 3, 1, textLine, false, false);  // as a text line is kept
+  vertices_.clear();
+  for (Vec2 p : {Vec2(0, 0), Vec2(1, 0), Vec2(1, 1), Vec2(0, 0), Vec2(1, 1), Vec2(0, 1)})
+    vertices_.push_back({p, p, Vec4(1), p - Vec2(0.5f), Vec2(0.5f), 0.0f});
+  glBindFramebuffer(GL_FRAMEBUFFER, target);
+  glViewport(0, 0, 1, 1);
+  glBindVertexArray(vertexArray_);
+  glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+  capacity_ = std::max(capacity_, vertices_.size() * sizeof(Vertex));
+  glBufferData(GL_ARRAY_BUFFER, capacity_, nullptr, GL_DYNAMIC_DRAW);
+  glBufferSubData(GL_ARRAY_BUFFER, 0, vertices_.size() * sizeof(Vertex), vertices_.data());
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glActiveTexture(GL_TEXTURE0);
+  for (int program = 0; program < 2; ++program) {
+    programs_[program].Use();
+    glBindTexture(GL_TEXTURE_2D, program ? texture : textures_.white());
+    glDrawArrays(GL_TRIANGLES, 0, 6);
+  }
+  glDisable(GL_BLEND);
+  glBindVertexArray(0);
+  device_.DeleteTexture(texture);
+  vertices_.clear();
+}
+
 void Draw2DPass::AddQuad(const Rect2D& r, const Rect2D& uv, const Color& c, float radius, GLuint texture,
                          const Scissor& s) {
   if (r.width <= 0 || r.height <= 0 || c.a <= 0) return;

@@ -24,6 +24,9 @@ class Draw2DPass {
   void Draw(const Draw2D& list, std::size_t first, TextureLibrary& library, int width, int height,
             RenderStats& stats);
   void EndFrame() { text_.EndFrame(); }
+  /// Draws each program once with each kind of texture the 2D list samples (text lines,
+  /// images), into a pixel of `target` (cleared by the frame that follows): see the definition.
+  void Warm(GLuint target);
 
  private:
   struct Vertex {

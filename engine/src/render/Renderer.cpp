@@ -89,10 +89,11 @@ bool Renderer::Render(int width, int height) {
     Log::Info("RENDER: {} on {}", reinterpret_cast<const char*>(glGetString(GL_VERSION)),
               reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     warmStep_ = 0;
-  } else if (warmStep_ <= render::ScenePass::warmSteps()) {
+  } else if (warmStep_ <= render::ScenePass::warmSteps() + 1) {
     // One state a frame from the second frame on, before the frame clears what it drew.
     if (warmStep_ < render::ScenePass::warmSteps()) gpu_->scene.Warm(target, lighting_.shadowMapSize, warmStep_);
-    else gpu_->particles.Warm(target);
+    else if (warmStep_ == render::ScenePass::warmSteps()) gpu_->particles.Warm(target);
+    else gpu_->draw2D.Warm(target);
     ++warmStep_;
   }
   gpu_->fence.WaitPrevious();
