@@ -183,6 +183,61 @@ TEST_F(RenderSceneTest, AMovingCastersShadowFollowsItAndLeavesNoTrail) {
   EXPECT_LT(PixelAt(f, shadowOf(still)).r, open.r * 0.85) << "the settled caster lost its shadow";
 }
 
+// Casters that come to rest one after another (a stage's furniture settling, pieces landing)
+// are drawn over the cached map instead of having it drawn again, and over the copy the
+// movers are drawn on as well: a caster that joins while something else moves keeps its shadow.
+TEST_F(RenderSceneTest, CastersComingToRestJoinTheCachedMapWithoutRedrawingIt) {
+  camera = AddCamera({0, 10, 0}, kBackground);
+  camera->transform()->SetEulerAngles({90, 0, 0});
+  Material white("Floor"), box("Box");
+  AddShape("Ground", PrimitiveMesh::Plane, {0, 0, 0}, &white);
+  const Vec3 still{-2, 2, 1.5f}, from{-1.5f, 2, -1.5f}, to{1.5f, 2, -1.5f};
+  AddShape("Still", PrimitiveMesh::Cube, still, &box, 0.5f);
+  AddShape("Still", PrimitiveMesh::Cube, {2, 2, 1.5f}, &box, 0.5f);
+  GameObject* mover = AddShape("Mover", PrimitiveMesh::Cube, from, &box, 0.5f);
+  Vec3 d = renderer->lighting().lightDirection;
+  auto shadowOf = [&](Vec3 p) { return p + d * (p.y / -d.y); };
+  for (int i = 0; i < 35; ++i) DrawFrame();
+
+  const Vec3 joiners[] = {{-0.8f, 2, 1.2f}, {0.8f, 2, 1.2f}};
+  int redraws = 0;
+  Frame f;
+  for (int i = 1; i <= 50; ++i) {
+    if (i == 5 || i == 15) AddShape("Joiner", PrimitiveMesh::Cube, joiners[i == 5 ? 0 : 1], &box, 0.5f);
+    mover->transform()->SetPosition(glm::mix(from, to, i / 60.0f));
+    f = DrawFrame();
+    redraws += renderer->stats().shadowRedraws;
+  }
+  EXPECT_EQ(redraws, 1) << "only the mover's leaving the settled casters may draw the map again";
+  EXPECT_GT(renderer->stats().movingCasters, 0) << "the mover should still be drawn over the copy";
+  Rgba open = PixelAt(f, {-3, 0, -3});
+  for (Vec3 j : joiners) EXPECT_LT(PixelAt(f, shadowOf(j)).r, open.r * 0.85) << "no shadow under a joiner at x " << j.x;
+  EXPECT_LT(PixelAt(f, shadowOf(still)).r, open.r * 0.85) << "the settled caster lost its shadow";
+
+  for (int i = 0; i < 70; ++i) f = DrawFrame();  // the mover settles too (it moved soon after settling: later)
+  EXPECT_EQ(renderer->stats().movingCasters, 0);
+  for (Vec3 j : joiners) EXPECT_LT(PixelAt(f, shadowOf(j)).r, open.r * 0.85) << "no shadow under a joiner at x " << j.x;
+}
+
+// Furniture set out again from the pools when a stage is rebuilt jumps to its place, and its
+// body then rewrites the transform every step with changes no texel shows until the physics
+// puts it to sleep, seconds later; it must join the cached map long before that.
+TEST_F(RenderSceneTest, ABodySetDownJitteringAtRestSettles) {
+  camera = AddCamera({0, 10, 0}, kBackground);
+  camera->transform()->SetEulerAngles({90, 0, 0});
+  Material white("Floor"), box("Box");
+  AddShape("Ground", PrimitiveMesh::Plane, {0, 0, 0}, &white);
+  AddShape("Still", PrimitiveMesh::Cube, {-2, 1, 1.5f}, &box, 0.5f);
+  GameObject* body = AddShape("Body", PrimitiveMesh::Cube, {2, 1, -1.5f}, &box, 0.5f);
+  for (int i = 0; i < 100; ++i) DrawFrame();  // it stood a while in the last stage
+  const Vec3 place{1, 1, 1};
+  for (int i = 0; i < 45; ++i) {
+    body->transform()->SetPosition(place + Vec3(i % 2 ? 1e-5f : -1e-5f, 0, 0));
+    DrawFrame();
+  }
+  EXPECT_EQ(renderer->stats().movingCasters, 0) << "a body jittering at rest is still drawn as moving";
+}
+
 // The cached map of the settled casters is redrawn whenever that set changes or the light's
 // box is refitted. A resting body's transform is rewritten every step with changes no texel
 // shows; something animated slowly moves a little each frame; a piece that has fallen out

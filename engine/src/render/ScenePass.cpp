@@ -71,9 +71,12 @@ Color FadedToColor(const Material& m) {
 }  // namespace
 
 // Frames a renderer's transform must stay unchanged before it counts as settled, after it
-// has moved, and after it first appeared.
+// has moved, and after it first appeared; and how soon after settling a move makes it count
+// as drifting.
 constexpr uint64_t kSettleFrames = 30;
 constexpr uint64_t kFreshSettleFrames = 3;
+constexpr uint64_t kDriftFrames = 60;
+constexpr uint8_t kMostDrifts = 4;
 
 ScenePass::ScenePass(GlDevice& device, GpuTextureCache& textures)
     : device_(device), textures_(textures), shadow_(device) {}
@@ -126,7 +129,7 @@ void ScenePass::Warm(GLuint target, int shadowMapSize, int step) {
   BindInstances(0);
   auto draw = [&] { glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr, 1); };
   if (step == 0) {
-    shadow_.Warm([&](bool) { draw(); });
+    shadow_.Warm([&](CasterSet) { draw(); });
     glBindFramebuffer(GL_FRAMEBUFFER, target);  // the frame draws on where it began
     glBindVertexArray(0);
     return;
@@ -172,27 +175,33 @@ float CornerTravel(const Mat4& a, const Mat4& b, const Bounds& local) {
 
 // A resting body's transform is written every physics step with changes far below what
 // the shadow map can show; those do not move it out of the settled casters, so a stage
-// that has just been built needs one redraw of the map, not a shadow pass over everything
-// until the physics puts each body to sleep. A renderer first seen at rest settles after a
-// few frames. One that has moved settles only after kSettleFrames without any change:
-// something animated slowly (a character breathing) would otherwise drift in and out of
-// the settled set, and every change of that set redraws the whole map.
+// that has just been built (or set out again from the pools) needs its casters drawn into
+// the map once, not a shadow pass over everything until the physics puts each body to
+// sleep. A renderer first seen at rest settles after a few frames, one that has moved after
+// kSettleFrames without a change that counts, nor a creep of a quarter of one. Something
+// animated slowly (a character breathing) can still pause that long and move on, and each
+// time a caster leaves the settled set the whole map is drawn again: one that moves again
+// soon after settling waits twice as long the next time.
 bool ScenePass::IsSettled(const Object* renderer, uint64_t transformVersion, const Mat4& model, const Bounds& local) {
-  auto [it, added] = motion_.try_emplace(renderer->id(), Motion{transformVersion, frame_, frame_, model, false});
+  auto [it, added] = motion_.try_emplace(renderer->id(), Motion{transformVersion, frame_, frame_, model});
   Motion& m = it->second;
   m.seenFrame = frame_;
-  auto settled = [&] { return frame_ - m.changedFrame >= (m.moved ? kSettleFrames : kFreshSettleFrames); };
+  const uint64_t wait = m.moved ? kSettleFrames << m.drifts : kFreshSettleFrames;
+  const uint64_t still = frame_ - m.changedFrame;
   if (m.version != transformVersion) {
     m.version = transformVersion;
-    if (CornerTravel(m.pose, model, local) > moveTolerance_) {
+    const float travel = CornerTravel(m.pose, model, local);
+    if (travel > moveTolerance_) {
+      if (still >= wait) m.drifts = still - wait < kDriftFrames ? std::min<uint8_t>(m.drifts + 1, kMostDrifts) : 0;
       m.pose = model;
       m.changedFrame = frame_;
       m.moved = true;
-    } else if (m.moved && !settled()) {
-      m.changedFrame = frame_;  // still coming to rest
+      return false;
     }
+    // Creeping on (a slow slide, not a resting body's jitter) keeps it from settling.
+    if (m.moved && still < wait && travel > 0.25f * moveTolerance_) m.changedFrame = frame_;
   }
-  return !added && settled();
+  return !added && still >= wait;
 }
 
 void ScenePass::BuildItems(const SceneContents& scene, const FrameView& view, TextureLibrary& library, int height) {
@@ -257,6 +266,25 @@ void ScenePass::BuildItems(const SceneContents& scene, const FrameView& view, Te
       items_.push_back(it);
     }
   }
+}
+
+// Against the set the cached map was drawn with, both in the same order: the casters that
+// joined go to addedCasters_; one that left means the map must be drawn again.
+SettledChange ScenePass::CompareSettled() {
+  addedCasters_.clear();
+  std::size_t drawn = 0;
+  for (std::size_t i = 0; i < settledKeys_.size(); ++i) {
+    if (drawn < drawnSettled_.size() && drawnSettled_[drawn] < settledKeys_[i]) break;  // one has left
+    if (drawn < drawnSettled_.size() && drawnSettled_[drawn] == settledKeys_[i])
+      ++drawn;
+    else
+      addedCasters_.push_back(settledCasters_[i]);
+  }
+  if (drawn < drawnSettled_.size()) {
+    addedCasters_.clear();
+    return SettledChange::Other;
+  }
+  return addedCasters_.empty() ? SettledChange::None : SettledChange::Added;
 }
 
 void ScenePass::AppendRuns(std::vector<int>& order, std::vector<Run>& runs, bool shadowMeshes) {
@@ -362,20 +390,20 @@ void ScenePass::Draw(const SceneContents& scene, const FrameView& view, const Fr
     return a < b;
   });
   // Settled casters first, in an order that does not depend on the frame, so that their
-  // set can be recognised from one frame to the next.
+  // set can be compared with the one the cached map holds.
   std::sort(casters.begin(), casters.end(), [&](int a, int b) {
     const Item &x = items_[a], &y = items_[b];
     if (x.settled != y.settled) return x.settled;
     if (x.shadowMesh != y.shadowMesh) return x.shadowMesh < y.shadowMesh;
     if (x.renderer.index != y.renderer.index) return x.renderer.index < y.renderer.index;
+    if (x.renderer.generation != y.renderer.generation) return x.renderer.generation < y.renderer.generation;
     return a < b;
   });
   std::vector<int>& settledCasters = settledCasters_;
   std::vector<int>& movingCasters = movingCasters_;
   settledCasters.clear();
   movingCasters.clear();
-  uint64_t settledKey = 1469598103934665603ull;  // FNV-1a over the settled set
-  auto mix = [&](uint64_t v) { settledKey = (settledKey ^ v) * 1099511628211ull; };
+  settledKeys_.clear();
   for (int idx : casters) {
     const Item& it = items_[idx];
     if (!it.settled) {
@@ -383,22 +411,23 @@ void ScenePass::Draw(const SceneContents& scene, const FrameView& view, const Fr
       continue;
     }
     settledCasters.push_back(idx);
-    mix(it.renderer.index);
-    mix(it.renderer.generation);
-    mix(static_cast<uint64_t>(it.shadowMesh));
+    settledKeys_.push_back({it.shadowMesh, it.renderer.index, it.renderer.generation});
   }
+  const SettledChange change = CompareSettled();
 
   uploads_.clear();
   std::vector<Run>& opaqueRuns = runs_[0];
   std::vector<Run>& transparentRuns = runs_[1];
   std::vector<Run>& settledRuns = runs_[2];
-  std::vector<Run>& movingRuns = runs_[3];
+  std::vector<Run>& addedRuns = runs_[3];
+  std::vector<Run>& movingRuns = runs_[4];
   for (std::vector<Run>& r : runs_) r.clear();
   AppendRuns(opaque, opaqueRuns, false);
   AppendRuns(transparent, transparentRuns, false);
   bool shadows = lightCasts && !casters.empty();
   if (shadows) {
     AppendRuns(settledCasters, settledRuns, true);
+    AppendRuns(addedCasters_, addedRuns, true);
     AppendRuns(movingCasters, movingRuns, true);
   }
   stats.meshesDrawn = static_cast<int>(opaque.size() + transparent.size());
@@ -427,8 +456,11 @@ void ScenePass::Draw(const SceneContents& scene, const FrameView& view, const Fr
       moving.min = glm::min(moving.min, items_[idx].boundsMin);
       moving.max = glm::max(moving.max, items_[idx].boundsMax);
     }
-    auto drawCasters = [&](bool settled) { DrawRuns(settled ? settledRuns : movingRuns, false, stats); };
-    shadow_.Render(settledKey, moving, drawCasters, stats);
+    auto drawCasters = [&](CasterSet set) {
+      DrawRuns(set == CasterSet::Settled ? settledRuns : set == CasterSet::Added ? addedRuns : movingRuns, false, stats);
+    };
+    shadow_.Render(change, moving, drawCasters, stats);
+    drawnSettled_.swap(settledKeys_);  // the map now holds this frame's settled set
     normalOffset = 1.5f * shadow_.texelWorldSize();
     moveTolerance_ = 0.25f * shadow_.texelWorldSize();
   }

@@ -90,6 +90,7 @@ class ScenePass {
   void BindInstances(int first);
   void DrawRuns(const std::vector<Run>& runs, bool lit, RenderStats& stats);
   void AppendRuns(std::vector<int>& order, std::vector<Run>& runs, bool shadowMeshes);
+  SettledChange CompareSettled();
 
   GlDevice& device_;
   GpuTextureCache& textures_;
@@ -104,6 +105,7 @@ class ScenePass {
     uint64_t seenFrame;
     Mat4 pose;          // world matrix at the last change that counted
     bool moved = false;  // has moved since it was first seen
+    uint8_t drifts = 0;  // times in a row it moved on soon after settling
   };
   std::unordered_map<ObjectId, Motion> motion_;  // by renderer
   uint64_t frame_ = 0;
@@ -111,8 +113,16 @@ class ScenePass {
   std::vector<Item> items_;
   std::vector<Instance> uploads_;
   // Per-frame lists, kept so that a steady frame allocates nothing.
-  std::vector<int> opaque_, transparent_, casters_, settledCasters_, movingCasters_;
-  std::array<std::vector<Run>, 4> runs_;  // opaque, see-through, settled casters, moving casters
+  std::vector<int> opaque_, transparent_, casters_, settledCasters_, movingCasters_, addedCasters_;
+  std::array<std::vector<Run>, 5> runs_;  // opaque, see-through, settled, added and moving casters
+  // A settled caster as the cached shadow map knows it, ordered as the settled casters are.
+  struct CasterKey {
+    int shadowMesh;
+    uint32_t index, generation;
+    auto operator<=>(const CasterKey&) const = default;
+  };
+  std::vector<CasterKey> settledKeys_;  // this frame's, in settledCasters_' order
+  std::vector<CasterKey> drawnSettled_;  // the ones the cached map was last drawn with
   std::set<std::string> warnedShaders_;  // one line per unknown shader name
 };
 

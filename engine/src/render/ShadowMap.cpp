@@ -146,12 +146,12 @@ void ShadowMap::WarmStates(CasterDraw drawCasters) {
   SetDepthState();
   depth_.Set("uLightViewProjection", Mat4(1.0f));
   BeginPass(settled_, true);
-  drawCasters(true);
+  drawCasters(CasterSet::Settled);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, settled_.framebuffer);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, combined_.framebuffer);
   glBlitFramebuffer(0, 0, 1, 1, 0, 0, 1, 1, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
   BeginPass(combined_, false);
-  drawCasters(false);
+  drawCasters(CasterSet::Moving);
   glDisable(GL_POLYGON_OFFSET_FILL);
   settledValid_ = false;  // what was drawn here is no scene's
   combinedCopied_ = false;
@@ -173,16 +173,23 @@ void ShadowMap::SetDepthState() {
   depth_.Use();
 }
 
-void ShadowMap::Render(uint64_t settledKey, const WorldBox& moving, CasterDraw drawCasters, RenderStats& stats) {
+void ShadowMap::Render(SettledChange change, const WorldBox& moving, CasterDraw drawCasters, RenderStats& stats) {
   SetDepthState();
   depth_.Set("uLightViewProjection", lightViewProjection_);
-  if (!settledValid_ || settledKey != settledKey_) {
+  if (!settledValid_ || change == SettledChange::Other) {
     BeginPass(settled_, true);
-    drawCasters(true);
-    settledKey_ = settledKey;
+    drawCasters(CasterSet::Settled);
     settledValid_ = true;
     combinedCopied_ = false;
     ++stats.shadowRedraws;
+  } else if (change == SettledChange::Added) {
+    BeginPass(settled_, false);
+    drawCasters(CasterSet::Added);
+    // The copy outside where the movers were must hold them too: it is not copied again.
+    if (combinedCopied_) {
+      BeginPass(combined_, false);
+      drawCasters(CasterSet::Added);
+    }
   }
   current_ = settled_.texture;
   TexelRect now = moving.min.x <= moving.max.x ? TexelsOf(moving) : TexelRect{};
@@ -203,7 +210,7 @@ void ShadowMap::Render(uint64_t settledKey, const WorldBox& moving, CasterDraw d
     combinedCopied_ = true;
     movedRect_ = now;
     BeginPass(combined_, false);
-    drawCasters(false);
+    drawCasters(CasterSet::Moving);
     current_ = combined_.texture;
   }
   glDisable(GL_POLYGON_OFFSET_FILL);

@@ -12,17 +12,31 @@ namespace engine::render {
 
 struct FrameLight;
 
+/// Which casters a draw into the map is for.
+enum class CasterSet {
+  Settled,  // every settled caster
+  Added,    // the settled casters the cached map does not hold yet
+  Moving,
+};
+
+/// How this frame's settled casters differ from the ones the cached map was drawn with.
+enum class SettledChange {
+  None,
+  Added,  // some joined, none left: they are drawn over the map
+  Other,  // some left (or the map is new): the map is drawn again
+};
+
 /// A call back into the caller during one call, by reference: unlike std::function it
 /// never allocates for a lambda's captures.
 class CasterDraw {
  public:
   template <class F>
-  CasterDraw(F& f) : object_(&f), call_([](void* o, bool settled) { (*static_cast<F*>(o))(settled); }) {}
-  void operator()(bool settled) const { call_(object_, settled); }
+  CasterDraw(F& f) : object_(&f), call_([](void* o, CasterSet set) { (*static_cast<F*>(o))(set); }) {}
+  void operator()(CasterSet set) const { call_(object_, set); }
 
  private:
   void* object_;
-  void (*call_)(void*, bool);
+  void (*call_)(void*, CasterSet);
 };
 
 /// Axis-aligned box in world space.
@@ -31,7 +45,8 @@ struct WorldBox {
 };
 
 /// The sun's depth map. Casters that have not moved for a while are drawn into a cached
-/// map that is redrawn only when that set changes; the ones in motion are drawn each frame
+/// map: one that joins them is drawn over it (a depth map keeps the nearest of all that was
+/// drawn, in any order), one that leaves them has it drawn again. The ones in motion are drawn each frame
 /// over a copy of it, of which only the part they covered last frame and cover now is
 /// copied again. The light's box is kept while it still holds what the camera needs, so a
 /// moving camera does not force a redraw either.
@@ -50,10 +65,10 @@ class ShadowMap {
   /// Picks the light's box for this frame from the casters and receivers that reach what
   /// is seen; false when no caster can shade it.
   bool Fit(const WorldBox& casters, const WorldBox& scene);
-  /// Draws the map. drawCasters(settled) issues the draws of the settled or the moving
-  /// casters with the depth program bound; settledKey identifies the settled set and
+  /// Draws the map. drawCasters(set) issues the draws of that set of casters with the depth
+  /// program bound; change tells how the settled set differs from the one last drawn, and
   /// moving bounds the moving casters (empty when none moves).
-  void Render(uint64_t settledKey, const WorldBox& moving, CasterDraw drawCasters, RenderStats& stats);
+  void Render(SettledChange change, const WorldBox& moving, CasterDraw drawCasters, RenderStats& stats);
 
   /// Runs the depth program once in each state Render uses (drawCasters issues a draw),
   /// and a copy between the maps, so the driver has compiled them before the first stage.
@@ -95,7 +110,6 @@ class ShadowMap {
   Vec2 seenLo_{0}, seenHi_{0};  // what the camera sees, in the light's view
   Vec2 fitLo_{0}, fitHi_{0};
   float fitNear_ = 0, fitFar_ = 0;
-  uint64_t settledKey_ = 0;
   bool settledValid_ = false;
   bool combinedCopied_ = false;  // combined_ holds settled_ outside movedRect_
   TexelRect movedRect_;          // where the moving casters were drawn into combined_
