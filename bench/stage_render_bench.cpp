@@ -3,7 +3,9 @@
 // and a hit and a break effect bursting by the character every few frames). Every frame is
 // finished before the next starts (a pixel is read back after the swap), so its time is its
 // whole cost. Per stage: the median and 95th percentile of 600 frames, the frame in which
-// the stage is built (and the two after it) against that median, and the meshes drawn; then
+// the stage is first built (its templates instantiated for the first time, and the two
+// frames after it) against that median, the frame in which a stage change builds it again
+// from the pools (as every stage after the first is built), and the meshes drawn; then
 // each stage against the first one and the cost of every mesh beyond the first stage's.
 // On a 2-core machine: LP_NUM_THREADS=2 taskset -c 0,1 build/release/bench/stage_render_bench
 //   stage_render_bench [--screenshots=DIR] [benchmark flags]
@@ -29,7 +31,7 @@ std::unique_ptr<Window> gWindow;
 std::string gScreenshots;
 
 struct StageFigures {
-  double median = 0, p95 = 0, cpu = 0, build = 0, afterBuild = 0;
+  double median = 0, p95 = 0, cpu = 0, build = 0, afterBuild = 0, rebuild = 0, afterRebuild = 0;
   int meshes = 0, casters = 0, objects = 0;
 };
 std::map<std::string, StageFigures> gFigures;
@@ -49,6 +51,26 @@ void Effects(uint64_t frame) {
   const char* name = frame % 24 == 0 ? "Broken_Effect" : "Hit_Effect";
   if (GameObject* e = Managers::Resource().Instantiate(name))
     e->transform()->SetPosition(at + Vec3(frame % 48 < 24 ? 0.8f : -0.8f, 0.6f, 0.6f));
+}
+
+/// A stage change as the character walking into the exit starts it, back to the same stage:
+/// the frame in which the covering fade ends and the stage is torn down and built again,
+/// then the two after it; empty if no rebuild came.
+std::vector<double> StageChangeFrames(Engine& eng, int stage) {
+  GameManager& game = Managers::Game();
+  game.SetStageNum(stage);
+  bool rebuilt = false;
+  game.stageClearEvent.Add(&rebuilt, [&rebuilt] { rebuilt = true; });
+  game.SetEnding();
+  std::vector<double> frames;
+  for (double until = benchrig::Now() + 20; benchrig::Now() < until && !rebuilt;) {
+    Effects(0);
+    double t = benchrig::FinishedFrame(eng);
+    if (rebuilt) frames.push_back(t);
+  }
+  game.stageClearEvent.Remove(&rebuilt);
+  for (int i = 0; i < 2 && !frames.empty(); ++i) frames.push_back(benchrig::FinishedFrame(eng));
+  return frames;
 }
 
 void StageFrames(benchmark::State& state, int stage, const std::string& label) {
@@ -87,13 +109,18 @@ void StageFrames(benchmark::State& state, int stage, const std::string& label) {
     redraws += eng.System<Renderer>().stats().shadowRedraws;
     state.SetIterationTime(t);
   }
+  const RenderStats stats = eng.System<Renderer>().stats();
+  std::vector<double> rebuildFrames = StageChangeFrames(eng, number);
+  if (rebuildFrames.empty()) return state.SkipWithError("the stage change did not build the stage again");
+
   StageFigures f;
   f.median = benchrig::Percentile(frames, 0.5) * 1e3;
   f.p95 = benchrig::Percentile(frames, 0.95) * 1e3;
   f.cpu = (CpuSeconds() - cpuStart) * 1e3 / std::max<double>(1, static_cast<double>(frames.size()));
   f.build = buildFrames[0] * 1e3;
   f.afterBuild = std::max(buildFrames[1], buildFrames[2]) * 1e3;
-  const RenderStats& stats = eng.System<Renderer>().stats();
+  f.rebuild = rebuildFrames[0] * 1e3;
+  f.afterRebuild = std::max(rebuildFrames[1], rebuildFrames[2]) * 1e3;
   f.meshes = stats.meshesDrawn;
   f.casters = stats.shadowCasters;
   f.objects = benchrig::PlacedObjects();
@@ -101,6 +128,7 @@ void StageFrames(benchmark::State& state, int stage, const std::string& label) {
   state.counters["p95_ms"] = f.p95;
   state.counters["cpu_ms"] = f.cpu;
   state.counters["build_ms"] = f.build;
+  state.counters["rebuild_ms"] = f.rebuild;
   state.counters["meshes"] = f.meshes;
   state.counters["casters"] = f.casters;
   state.counters["drawCalls"] = stats.drawCalls;
@@ -117,12 +145,13 @@ void Summary() {
   const StageFigures& first = gFigures.begin()->second;
   const std::string firstLabel = gFigures.count("Stage0") ? "Stage0" : gOrder.front();
   const StageFigures& base = gFigures.count("Stage0") ? gFigures["Stage0"] : first;
-  std::printf("\n%-12s %7s %7s %9s %9s %9s %9s %11s %13s\n", "stage", "placed", "meshes", "median", "p95", "cpu",
-              "build", "build/med", "after build");
+  std::printf("\n%-12s %7s %7s %9s %9s %9s %9s %11s %13s %9s %11s %13s\n", "stage", "placed", "meshes", "median", "p95",
+              "cpu", "build", "build/med", "after build", "rebuild", "rebuild/med", "after rebuild");
   for (const std::string& label : gOrder) {
     const StageFigures& f = gFigures[label];
-    std::printf("%-12s %7d %7d %6.2f ms %6.2f ms %6.2f ms %6.2f ms %10.2fx %10.2f ms\n", label.c_str(), f.objects,
-                f.meshes, f.median, f.p95, f.cpu, f.build, f.build / f.median, f.afterBuild);
+    std::printf("%-12s %7d %7d %6.2f ms %6.2f ms %6.2f ms %6.2f ms %10.2fx %10.2f ms %6.2f ms %10.2fx %10.2f ms\n",
+                label.c_str(), f.objects, f.meshes, f.median, f.p95, f.cpu, f.build, f.build / f.median, f.afterBuild,
+                f.rebuild, f.rebuild / f.median, f.afterRebuild);
   }
   for (const std::string& label : gOrder) {
     if (label == firstLabel) continue;
