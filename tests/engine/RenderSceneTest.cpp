@@ -200,15 +200,17 @@ TEST_F(RenderSceneTest, CastersComingToRestJoinTheCachedMapWithoutRedrawingIt) {
   for (int i = 0; i < 35; ++i) DrawFrame();
 
   const Vec3 joiners[] = {{-0.8f, 2, 1.2f}, {0.8f, 2, 1.2f}};
-  int redraws = 0;
+  int redraws = 0, patches = 0;
   Frame f;
   for (int i = 1; i <= 50; ++i) {
     if (i == 5 || i == 15) AddShape("Joiner", PrimitiveMesh::Cube, joiners[i == 5 ? 0 : 1], &box, 0.5f);
     mover->transform()->SetPosition(glm::mix(from, to, i / 60.0f));
     f = DrawFrame();
     redraws += renderer->stats().shadowRedraws;
+    patches += renderer->stats().shadowPatches;
   }
-  EXPECT_EQ(redraws, 1) << "only the mover's leaving the settled casters may draw the map again";
+  EXPECT_EQ(redraws, 0) << "a caster coming to rest had the whole map drawn again";
+  EXPECT_EQ(patches, 1) << "the mover's leaving the settled casters is drawn again where it was, once";
   EXPECT_GT(renderer->stats().movingCasters, 0) << "the mover should still be drawn over the copy";
   Rgba open = PixelAt(f, {-3, 0, -3});
   for (Vec3 j : joiners) EXPECT_LT(PixelAt(f, shadowOf(j)).r, open.r * 0.85) << "no shadow under a joiner at x " << j.x;
@@ -217,6 +219,31 @@ TEST_F(RenderSceneTest, CastersComingToRestJoinTheCachedMapWithoutRedrawingIt) {
   for (int i = 0; i < 70; ++i) f = DrawFrame();  // the mover settles too (it moved soon after settling: later)
   EXPECT_EQ(renderer->stats().movingCasters, 0);
   for (Vec3 j : joiners) EXPECT_LT(PixelAt(f, shadowOf(j)).r, open.r * 0.85) << "no shadow under a joiner at x " << j.x;
+}
+
+// Where a settled caster that leaves (smashed, knocked away) was, the cached map is cleared
+// and drawn again: by every settled caster whose shadow falls there too.
+TEST_F(RenderSceneTest, WhereALeaverWasTheSettledShadowsBehindItRemain) {
+  camera = AddCamera({0, 10, 0}, kBackground);
+  camera->transform()->SetEulerAngles({90, 0, 0});
+  Material white("Floor"), box("Box");
+  AddShape("Ground", PrimitiveMesh::Plane, {0, 0, 0}, &white);
+  Vec3 d = renderer->lighting().lightDirection;
+  const Vec3 low{0, 1.5f, 0}, high = low - d * (1.0f / -d.y);  // on the same ray, nearer the light
+  const Vec3 floor = low + d * (low.y / -d.y);
+  GameObject* leaver = AddShape("Leaver", PrimitiveMesh::Cube, low, &box, 0.5f);
+  AddShape("Above", PrimitiveMesh::Cube, high, &box, 0.3f);
+  for (float x : {-2.5f, 2.5f})  // they keep the light's box as it is
+    for (float z : {-2.5f, 2.5f}) AddShape("Corner", PrimitiveMesh::Cube, {x, 2, z}, &box, 0.3f);
+  Frame before;
+  for (int i = 0; i < 40; ++i) before = DrawFrame();
+  const int open = PixelAt(before, {1.5f, 0, -1.5f}).r;
+  ASSERT_LT(DarkestRedNear(before, floor, 2), open * 0.85) << "no shadow where the two cast";
+  eng->world().DestroyImmediate(leaver);
+  Frame f = DrawFrame();
+  EXPECT_EQ(renderer->stats().shadowRedraws, 0);
+  EXPECT_EQ(renderer->stats().shadowPatches, 1);
+  EXPECT_LT(DarkestRedNear(f, floor, 2), open * 0.85) << "the caster above the one that left lost its shadow";
 }
 
 // Furniture set out again from the pools when a stage is rebuilt jumps to its place, and its

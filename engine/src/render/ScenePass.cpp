@@ -268,23 +268,69 @@ void ScenePass::BuildItems(const SceneContents& scene, const FrameView& view, Te
   }
 }
 
+// Settled casters first, in an order that does not depend on the frame, so that their
+// set can be compared with the one the cached map holds.
+void ScenePass::SplitCasters() {
+  std::sort(casters_.begin(), casters_.end(), [&](int a, int b) {
+    const Item &x = items_[a], &y = items_[b];
+    if (x.settled != y.settled) return x.settled;
+    if (x.shadowMesh != y.shadowMesh) return x.shadowMesh < y.shadowMesh;
+    if (x.renderer.index != y.renderer.index) return x.renderer.index < y.renderer.index;
+    if (x.renderer.generation != y.renderer.generation) return x.renderer.generation < y.renderer.generation;
+    return a < b;
+  });
+  settledCasters_.clear();
+  movingCasters_.clear();
+  settledKeys_.clear();
+  settledBoxes_.clear();
+  for (int idx : casters_) {
+    const Item& it = items_[idx];
+    if (!it.settled) {
+      movingCasters_.push_back(idx);
+      continue;
+    }
+    settledCasters_.push_back(idx);
+    settledKeys_.push_back({it.shadowMesh, it.renderer.index, it.renderer.generation});
+    settledBoxes_.push_back({it.boundsMin, it.boundsMax});
+  }
+}
+
 // Against the set the cached map was drawn with, both in the same order: the casters that
-// joined go to addedCasters_; one that left means the map must be drawn again.
+// joined go to addedCasters_, and where those that left were is noted.
 SettledChange ScenePass::CompareSettled() {
+  SettledChange change;
   addedCasters_.clear();
   std::size_t drawn = 0;
-  for (std::size_t i = 0; i < settledKeys_.size(); ++i) {
-    if (drawn < drawnSettled_.size() && drawnSettled_[drawn] < settledKeys_[i]) break;  // one has left
-    if (drawn < drawnSettled_.size() && drawnSettled_[drawn] == settledKeys_[i])
-      ++drawn;
-    else
-      addedCasters_.push_back(settledCasters_[i]);
+  for (std::size_t i = 0; i < settledKeys_.size();) {
+    if (drawn < drawnSettled_.size() && drawnSettled_[drawn] < settledKeys_[i]) {
+      change.removed = true;
+      change.left.Add(drawnBoxes_[drawn++]);
+    } else if (drawn < drawnSettled_.size() && drawnSettled_[drawn] == settledKeys_[i]) {
+      ++drawn, ++i;
+    } else {
+      change.added = true;
+      change.region.Add(settledBoxes_[i]);
+      addedCasters_.push_back(settledCasters_[i++]);
+    }
   }
-  if (drawn < drawnSettled_.size()) {
-    addedCasters_.clear();
-    return SettledChange::Other;
+  for (; drawn < drawnSettled_.size(); ++drawn) {
+    change.removed = true;
+    change.left.Add(drawnBoxes_[drawn]);
   }
-  return addedCasters_.empty() ? SettledChange::None : SettledChange::Added;
+  change.region.Add(change.left);
+  return change;
+}
+
+// The light's box for this frame, from what reaches what the camera sees; false when no
+// caster can shade it.
+bool ScenePass::FitShadow() {
+  WorldBox casterBox, sceneBox;
+  for (const Item& it : items_) {
+    if (!it.inLight) continue;
+    sceneBox.Add({it.boundsMin, it.boundsMax});
+    if (it.castsShadow) casterBox.Add({it.boundsMin, it.boundsMax});
+  }
+  return shadow_.Fit(casterBox, sceneBox);
 }
 
 void ScenePass::AppendRuns(std::vector<int>& order, std::vector<Run>& runs, bool shadowMeshes) {
@@ -389,78 +435,42 @@ void ScenePass::Draw(const SceneContents& scene, const FrameView& view, const Fr
     if (items_[a].depth != items_[b].depth) return items_[a].depth > items_[b].depth;
     return a < b;
   });
-  // Settled casters first, in an order that does not depend on the frame, so that their
-  // set can be compared with the one the cached map holds.
-  std::sort(casters.begin(), casters.end(), [&](int a, int b) {
-    const Item &x = items_[a], &y = items_[b];
-    if (x.settled != y.settled) return x.settled;
-    if (x.shadowMesh != y.shadowMesh) return x.shadowMesh < y.shadowMesh;
-    if (x.renderer.index != y.renderer.index) return x.renderer.index < y.renderer.index;
-    if (x.renderer.generation != y.renderer.generation) return x.renderer.generation < y.renderer.generation;
-    return a < b;
-  });
-  std::vector<int>& settledCasters = settledCasters_;
-  std::vector<int>& movingCasters = movingCasters_;
-  settledCasters.clear();
-  movingCasters.clear();
-  settledKeys_.clear();
-  for (int idx : casters) {
-    const Item& it = items_[idx];
-    if (!it.settled) {
-      movingCasters.push_back(idx);
-      continue;
-    }
-    settledCasters.push_back(idx);
-    settledKeys_.push_back({it.shadowMesh, it.renderer.index, it.renderer.generation});
-  }
+  SplitCasters();
   const SettledChange change = CompareSettled();
+  bool shadows = lightCasts && !casters.empty() && FitShadow();
+  patchCasters_.clear();
+  if (shadows && change.removed)
+    for (std::size_t i = 0; i < settledCasters_.size(); ++i)
+      if (shadow_.SharesTexels(settledBoxes_[i], change.left)) patchCasters_.push_back(settledCasters_[i]);
 
   uploads_.clear();
+  for (std::vector<Run>& r : runs_) r.clear();
   std::vector<Run>& opaqueRuns = runs_[0];
   std::vector<Run>& transparentRuns = runs_[1];
-  std::vector<Run>& settledRuns = runs_[2];
-  std::vector<Run>& addedRuns = runs_[3];
-  std::vector<Run>& movingRuns = runs_[4];
-  for (std::vector<Run>& r : runs_) r.clear();
   AppendRuns(opaque, opaqueRuns, false);
   AppendRuns(transparent, transparentRuns, false);
-  bool shadows = lightCasts && !casters.empty();
   if (shadows) {
-    AppendRuns(settledCasters, settledRuns, true);
-    AppendRuns(addedCasters_, addedRuns, true);
-    AppendRuns(movingCasters, movingRuns, true);
+    AppendRuns(settledCasters_, runs_[2], true);
+    AppendRuns(patchCasters_, runs_[3], true);
+    AppendRuns(addedCasters_, runs_[4], true);
+    AppendRuns(movingCasters_, runs_[5], true);
   }
   stats.meshesDrawn = static_cast<int>(opaque.size() + transparent.size());
   stats.shadowCasters = static_cast<int>(casters.size());
-  stats.movingCasters = static_cast<int>(movingCasters.size());
+  stats.movingCasters = static_cast<int>(movingCasters_.size());
   if (uploads_.empty()) return;
 
   UploadInstances();
 
-  if (shadows) {
-    WorldBox casterBox, sceneBox;
-    for (const Item& it : items_) {
-      if (!it.inLight) continue;
-      sceneBox.min = glm::min(sceneBox.min, it.boundsMin);
-      sceneBox.max = glm::max(sceneBox.max, it.boundsMax);
-      if (!it.castsShadow) continue;
-      casterBox.min = glm::min(casterBox.min, it.boundsMin);
-      casterBox.max = glm::max(casterBox.max, it.boundsMax);
-    }
-    shadows = shadow_.Fit(casterBox, sceneBox);
-  }
   float normalOffset = 0;
   if (shadows) {
     WorldBox moving;
-    for (int idx : movingCasters) {
-      moving.min = glm::min(moving.min, items_[idx].boundsMin);
-      moving.max = glm::max(moving.max, items_[idx].boundsMax);
-    }
-    auto drawCasters = [&](CasterSet set) {
-      DrawRuns(set == CasterSet::Settled ? settledRuns : set == CasterSet::Added ? addedRuns : movingRuns, false, stats);
-    };
+    for (int idx : movingCasters_) moving.Add({items_[idx].boundsMin, items_[idx].boundsMax});
+    auto drawCasters = [&](CasterSet set) { DrawRuns(runs_[2 + static_cast<int>(set)], false, stats); };
     shadow_.Render(change, moving, drawCasters, stats);
-    drawnSettled_.swap(settledKeys_);  // the map now holds this frame's settled set
+    // The map now holds this frame's settled set.
+    drawnSettled_.swap(settledKeys_);
+    drawnBoxes_.swap(settledBoxes_);
     normalOffset = 1.5f * shadow_.texelWorldSize();
     moveTolerance_ = 0.25f * shadow_.texelWorldSize();
   }

@@ -90,7 +90,9 @@ class ScenePass {
   void BindInstances(int first);
   void DrawRuns(const std::vector<Run>& runs, bool lit, RenderStats& stats);
   void AppendRuns(std::vector<int>& order, std::vector<Run>& runs, bool shadowMeshes);
+  void SplitCasters();
   SettledChange CompareSettled();
+  bool FitShadow();
 
   GlDevice& device_;
   GpuTextureCache& textures_;
@@ -113,8 +115,8 @@ class ScenePass {
   std::vector<Item> items_;
   std::vector<Instance> uploads_;
   // Per-frame lists, kept so that a steady frame allocates nothing.
-  std::vector<int> opaque_, transparent_, casters_, settledCasters_, movingCasters_, addedCasters_;
-  std::array<std::vector<Run>, 5> runs_;  // opaque, see-through, settled, added and moving casters
+  std::vector<int> opaque_, transparent_, casters_, settledCasters_, movingCasters_, addedCasters_, patchCasters_;
+  std::array<std::vector<Run>, 6> runs_;  // opaque, see-through; settled, patch, added and moving casters
   // A settled caster as the cached shadow map knows it, ordered as the settled casters are.
   struct CasterKey {
     int shadowMesh;
@@ -123,6 +125,7 @@ class ScenePass {
   };
   std::vector<CasterKey> settledKeys_;  // this frame's, in settledCasters_' order
   std::vector<CasterKey> drawnSettled_;  // the ones the cached map was last drawn with
+  std::vector<WorldBox> settledBoxes_, drawnBoxes_;  // their world boxes, in the same order
   std::set<std::string> warnedShaders_;  // one line per unknown shader name
 };
 

@@ -155,6 +155,7 @@ void ShadowMap::WarmStates(CasterDraw drawCasters) {
   glDisable(GL_POLYGON_OFFSET_FILL);
   settledValid_ = false;  // what was drawn here is no scene's
   combinedCopied_ = false;
+  stale_ = {};
 }
 
 void ShadowMap::SetDepthState() {
@@ -173,35 +174,66 @@ void ShadowMap::SetDepthState() {
   depth_.Use();
 }
 
-void ShadowMap::Render(SettledChange change, const WorldBox& moving, CasterDraw drawCasters, RenderStats& stats) {
+void ShadowMap::TexelRect::Add(const TexelRect& r) {
+  if (r.empty()) return;
+  if (empty()) {
+    *this = r;
+    return;
+  }
+  x0 = std::min(x0, r.x0), y0 = std::min(y0, r.y0), x1 = std::max(x1, r.x1), y1 = std::max(y1, r.y1);
+}
+
+bool ShadowMap::SharesTexels(const WorldBox& a, const WorldBox& b) const {
+  TexelRect p = TexelsOf(a), q = TexelsOf(b);
+  return p.x0 < q.x1 && q.x0 < p.x1 && p.y0 < q.y1 && q.y0 < p.y1;
+}
+
+void ShadowMap::RedrawSettled(CasterDraw drawCasters, RenderStats& stats) {
+  BeginPass(settled_, true);
+  drawCasters(CasterSet::Settled);
+  settledValid_ = true;
+  combinedCopied_ = false;
+  stale_ = {};
+  ++stats.shadowRedraws;
+}
+
+// Only the part a leaver covered is drawn again, by the settled casters that reach it: a
+// smashed piece of furniture costs its neighbourhood, not every caster of the stage.
+void ShadowMap::UpdateSettled(const SettledChange& change, CasterDraw drawCasters, RenderStats& stats) {
+  TexelRect cleared = change.removed ? TexelsOf(change.left) : TexelRect{};
+  const long clearedArea = static_cast<long>(cleared.x1 - cleared.x0) * (cleared.y1 - cleared.y0);
+  if (!cleared.empty() && 2 * clearedArea > static_cast<long>(size_) * size_) return RedrawSettled(drawCasters, stats);
+  BeginPass(settled_, false);
+  if (!cleared.empty()) {
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(cleared.x0, cleared.y0, cleared.x1 - cleared.x0, cleared.y1 - cleared.y0);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    drawCasters(CasterSet::Patch);
+    glDisable(GL_SCISSOR_TEST);
+    ++stats.shadowPatches;
+  }
+  if (change.added) drawCasters(CasterSet::Added);
+  stale_.Add(TexelsOf(change.region));
+}
+
+void ShadowMap::Render(const SettledChange& change, const WorldBox& moving, CasterDraw drawCasters,
+                       RenderStats& stats) {
   SetDepthState();
   depth_.Set("uLightViewProjection", lightViewProjection_);
-  if (!settledValid_ || change == SettledChange::Other) {
-    BeginPass(settled_, true);
-    drawCasters(CasterSet::Settled);
-    settledValid_ = true;
-    combinedCopied_ = false;
-    ++stats.shadowRedraws;
-  } else if (change == SettledChange::Added) {
-    BeginPass(settled_, false);
-    drawCasters(CasterSet::Added);
-    // The copy outside where the movers were must hold them too: it is not copied again.
-    if (combinedCopied_) {
-      BeginPass(combined_, false);
-      drawCasters(CasterSet::Added);
-    }
-  }
+  if (!settledValid_) RedrawSettled(drawCasters, stats);
+  else if (change.added || change.removed) UpdateSettled(change, drawCasters, stats);
   current_ = settled_.texture;
-  TexelRect now = moving.min.x <= moving.max.x ? TexelsOf(moving) : TexelRect{};
+  TexelRect now = moving.empty() ? TexelRect{} : TexelsOf(moving);
   if (!now.empty()) {
     // Copying the whole map every frame costs more than drawing the few moving casters:
-    // put back only the settled texels under where they were and where they are now.
+    // put back only the settled texels under where they were and where they are now, and
+    // where the settled map has changed since the last copy.
     TexelRect copy = now;
     if (!combinedCopied_) {
       copy = {0, 0, size_, size_};
-    } else if (!movedRect_.empty()) {
-      copy = {std::min(now.x0, movedRect_.x0), std::min(now.y0, movedRect_.y0), std::max(now.x1, movedRect_.x1),
-              std::max(now.y1, movedRect_.y1)};
+    } else {
+      copy.Add(movedRect_);
+      copy.Add(stale_);
     }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, settled_.framebuffer);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, combined_.framebuffer);
@@ -209,6 +241,7 @@ void ShadowMap::Render(SettledChange change, const WorldBox& moving, CasterDraw 
                       GL_NEAREST);
     combinedCopied_ = true;
     movedRect_ = now;
+    stale_ = {};
     BeginPass(combined_, false);
     drawCasters(CasterSet::Moving);
     current_ = combined_.texture;

@@ -1,6 +1,8 @@
 #pragma once
 #include <epoxy/gl.h>
 
+#include <glm/common.hpp>
+
 #include <cstdint>
 
 #include "engine/Renderer.h"
@@ -12,18 +14,30 @@ namespace engine::render {
 
 struct FrameLight;
 
+/// Axis-aligned box in world space.
+struct WorldBox {
+  Vec3 min{1e30f}, max{-1e30f};
+  bool empty() const { return min.x > max.x; }
+  void Add(const WorldBox& b) {
+    min = glm::min(min, b.min);
+    max = glm::max(max, b.max);
+  }
+};
+
 /// Which casters a draw into the map is for.
 enum class CasterSet {
   Settled,  // every settled caster
+  Patch,    // the settled casters whose shadow reaches where the leavers were
   Added,    // the settled casters the cached map does not hold yet
   Moving,
 };
 
 /// How this frame's settled casters differ from the ones the cached map was drawn with.
-enum class SettledChange {
-  None,
-  Added,  // some joined, none left: they are drawn over the map
-  Other,  // some left (or the map is new): the map is drawn again
+struct SettledChange {
+  bool added = false;    // some joined: they are drawn over the map
+  bool removed = false;  // some left: the map is cleared where they were and drawn again there
+  WorldBox region;       // the boxes of all that joined or left
+  WorldBox left;         // the boxes of those that left, as they were drawn
 };
 
 /// A call back into the caller during one call, by reference: unlike std::function it
@@ -39,14 +53,10 @@ class CasterDraw {
   void (*call_)(void*, CasterSet);
 };
 
-/// Axis-aligned box in world space.
-struct WorldBox {
-  Vec3 min{1e30f}, max{-1e30f};
-};
-
 /// The sun's depth map. Casters that have not moved for a while are drawn into a cached
 /// map: one that joins them is drawn over it (a depth map keeps the nearest of all that was
-/// drawn, in any order), one that leaves them has it drawn again. The ones in motion are drawn each frame
+/// drawn, in any order); where one that leaves them was, the map is cleared and the settled
+/// casters reaching there are drawn again. The ones in motion are drawn each frame
 /// over a copy of it, of which only the part they covered last frame and cover now is
 /// copied again. The light's box is kept while it still holds what the camera needs, so a
 /// moving camera does not force a redraw either.
@@ -68,7 +78,9 @@ class ShadowMap {
   /// Draws the map. drawCasters(set) issues the draws of that set of casters with the depth
   /// program bound; change tells how the settled set differs from the one last drawn, and
   /// moving bounds the moving casters (empty when none moves).
-  void Render(SettledChange change, const WorldBox& moving, CasterDraw drawCasters, RenderStats& stats);
+  void Render(const SettledChange& change, const WorldBox& moving, CasterDraw drawCasters, RenderStats& stats);
+  /// Whether the two boxes' shadows share texels of the map (after Fit()).
+  bool SharesTexels(const WorldBox& a, const WorldBox& b) const;
 
   /// Runs the depth program once in each state Render uses (drawCasters issues a draw),
   /// and a copy between the maps, so the driver has compiled them before the first stage.
@@ -91,6 +103,7 @@ class ShadowMap {
   struct TexelRect {
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // x1, y1 exclusive
     bool empty() const { return x1 <= x0 || y1 <= y0; }
+    void Add(const TexelRect& r);
   };
   TexelRect TexelsOf(const WorldBox& box) const;
   void InLight(const WorldBox& b, Vec3& lo, Vec3& hi) const;
@@ -98,6 +111,8 @@ class ShadowMap {
   void SetDepthState();
   void MakeTarget(Target& t);
   void BeginPass(const Target& t, bool clear);
+  void RedrawSettled(CasterDraw drawCasters, RenderStats& stats);
+  void UpdateSettled(const SettledChange& change, CasterDraw drawCasters, RenderStats& stats);
 
   GlDevice& device_;
   GlProgram depth_;
@@ -113,6 +128,7 @@ class ShadowMap {
   bool settledValid_ = false;
   bool combinedCopied_ = false;  // combined_ holds settled_ outside movedRect_
   TexelRect movedRect_;          // where the moving casters were drawn into combined_
+  TexelRect stale_;              // where settled_ changed since combined_ was copied from it
 };
 
 }  // namespace engine::render
