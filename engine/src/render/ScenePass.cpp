@@ -180,8 +180,8 @@ float CornerTravel(const Mat4& a, const Mat4& b, const Bounds& local) {
 // sleep. A renderer first seen at rest settles after a few frames, one that has moved after
 // kSettleFrames without a change that counts, nor a creep of a quarter of one. Something
 // animated slowly (a character breathing) can still pause that long and move on, and each
-// time a caster leaves the settled set the whole map is drawn again: one that moves again
-// soon after settling waits twice as long the next time.
+// time a caster leaves the settled set its part of the map is drawn again: one that moves
+// again soon after settling waits twice as long the next time.
 bool ScenePass::IsSettled(const Object* renderer, uint64_t transformVersion, const Mat4& model, const Bounds& local) {
   auto [it, added] = motion_.try_emplace(renderer->id(), Motion{transformVersion, frame_, frame_, model});
   Motion& m = it->second;
