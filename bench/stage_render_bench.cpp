@@ -5,7 +5,8 @@
 // whole cost. Per stage: the median and 95th percentile of 600 frames, the frame in which
 // the stage is first built (its templates instantiated for the first time, and the two
 // frames after it) against that median, the frame in which a stage change builds it again
-// from the pools (as every stage after the first is built), and the meshes drawn; then
+// from the pools (as every stage after the first is built), the casters drawn into the
+// shadow map a frame in the two seconds after each, and the meshes drawn; then
 // each stage against the first one and the cost of every mesh beyond the first stage's.
 // On a 2-core machine: LP_NUM_THREADS=2 taskset -c 0,1 build/release/bench/stage_render_bench
 //   stage_render_bench [--screenshots=DIR] [benchmark flags]
@@ -32,6 +33,7 @@ std::string gScreenshots;
 
 struct StageFigures {
   double median = 0, p95 = 0, cpu = 0, build = 0, afterBuild = 0, rebuild = 0, afterRebuild = 0;
+  double shadowAfterBuild = 0, shadowAfterRebuild = 0;  // caster instances a frame, 2 s after
   int meshes = 0, casters = 0, objects = 0;
 };
 std::map<std::string, StageFigures> gFigures;
@@ -53,6 +55,19 @@ void Effects(uint64_t frame) {
     e->transform()->SetPosition(at + Vec3(frame % 48 < 24 ? 0.8f : -0.8f, 0.6f, 0.6f));
 }
 
+constexpr int kAfterFrames = 120;
+
+/// Caster instances drawn into the shadow map a frame (mean) over the next kAfterFrames.
+double ShadowWork(Engine& eng) {
+  double instances = 0;
+  for (uint64_t i = 0; i < kAfterFrames; ++i) {
+    Effects(i);
+    benchrig::FinishedFrame(eng);
+    instances += eng.System<Renderer>().stats().shadowInstances;
+  }
+  return instances / kAfterFrames;
+}
+
 /// A stage change as the character walking into the exit starts it, back to the same stage:
 /// the frame in which the covering fade ends and the stage is torn down and built again,
 /// then the two after it; empty if no rebuild came.
@@ -64,7 +79,6 @@ std::vector<double> StageChangeFrames(Engine& eng, int stage) {
   game.SetEnding();
   std::vector<double> frames;
   for (double until = benchrig::Now() + 20; benchrig::Now() < until && !rebuilt;) {
-    Effects(0);
     double t = benchrig::FinishedFrame(eng);
     if (rebuilt) frames.push_back(t);
   }
@@ -90,10 +104,7 @@ void StageFrames(benchmark::State& state, int stage, const std::string& label) {
   if (buildFrames.empty()) return state.SkipWithError("the stage was not built");
   for (int i = 0; i < 2; ++i) buildFrames.push_back(benchrig::FinishedFrame(eng));
   // Let what was placed settle, as it does in the first seconds of a stage.
-  for (uint64_t i = 0; i < 120; ++i) {
-    Effects(i);
-    benchrig::FinishedFrame(eng);
-  }
+  const double shadowAfterBuild = ShadowWork(eng);
   if (!gScreenshots.empty()) {
     eng.System<Renderer>().RequestScreenshot(gScreenshots + "/" + label + ".png");
     benchrig::FinishedFrame(eng);
@@ -112,6 +123,7 @@ void StageFrames(benchmark::State& state, int stage, const std::string& label) {
   const RenderStats stats = eng.System<Renderer>().stats();
   std::vector<double> rebuildFrames = StageChangeFrames(eng, number);
   if (rebuildFrames.empty()) return state.SkipWithError("the stage change did not build the stage again");
+  const double shadowAfterRebuild = ShadowWork(eng);
 
   StageFigures f;
   f.median = benchrig::Percentile(frames, 0.5) * 1e3;
@@ -120,6 +132,8 @@ void StageFrames(benchmark::State& state, int stage, const std::string& label) {
   f.build = buildFrames[0] * 1e3;
   f.afterBuild = std::max(buildFrames[1], buildFrames[2]) * 1e3;
   f.rebuild = rebuildFrames[0] * 1e3;
+  f.shadowAfterBuild = shadowAfterBuild;
+  f.shadowAfterRebuild = shadowAfterRebuild;
   f.afterRebuild = std::max(rebuildFrames[1], rebuildFrames[2]) * 1e3;
   f.meshes = stats.meshesDrawn;
   f.casters = stats.shadowCasters;
@@ -129,6 +143,8 @@ void StageFrames(benchmark::State& state, int stage, const std::string& label) {
   state.counters["cpu_ms"] = f.cpu;
   state.counters["build_ms"] = f.build;
   state.counters["rebuild_ms"] = f.rebuild;
+  state.counters["shadow_after_build"] = f.shadowAfterBuild;
+  state.counters["shadow_after_rebuild"] = f.shadowAfterRebuild;
   state.counters["meshes"] = f.meshes;
   state.counters["casters"] = f.casters;
   state.counters["drawCalls"] = stats.drawCalls;
@@ -145,14 +161,17 @@ void Summary() {
   const StageFigures& first = gFigures.begin()->second;
   const std::string firstLabel = gFigures.count("Stage0") ? "Stage0" : gOrder.front();
   const StageFigures& base = gFigures.count("Stage0") ? gFigures["Stage0"] : first;
-  std::printf("\n%-12s %7s %7s %9s %9s %9s %9s %11s %13s %9s %11s %13s\n", "stage", "placed", "meshes", "median", "p95",
-              "cpu", "build", "build/med", "after build", "rebuild", "rebuild/med", "after rebuild");
+  std::printf("\n%-12s %7s %7s %9s %9s %9s %9s %11s %13s %9s %11s %13s %9s %9s\n", "stage", "placed", "meshes", "median",
+              "p95", "cpu", "build", "build/med", "after build", "rebuild", "rebuild/med", "after rebuild", "shadow b",
+              "shadow r");
   for (const std::string& label : gOrder) {
     const StageFigures& f = gFigures[label];
-    std::printf("%-12s %7d %7d %6.2f ms %6.2f ms %6.2f ms %6.2f ms %10.2fx %10.2f ms %6.2f ms %10.2fx %10.2f ms\n",
+    std::printf("%-12s %7d %7d %6.2f ms %6.2f ms %6.2f ms %6.2f ms %10.2fx %10.2f ms %6.2f ms %10.2fx %10.2f ms %9.0f %9.0f\n",
                 label.c_str(), f.objects, f.meshes, f.median, f.p95, f.cpu, f.build, f.build / f.median, f.afterBuild,
-                f.rebuild, f.rebuild / f.median, f.afterRebuild);
+                f.rebuild, f.rebuild / f.median, f.afterRebuild, f.shadowAfterBuild, f.shadowAfterRebuild);
   }
+  std::printf("(shadow b, shadow r: caster instances drawn into the shadow map a frame in the %d frames after the build\n"
+              " and the stage change's rebuild)\n", kAfterFrames);
   for (const std::string& label : gOrder) {
     if (label == firstLabel) continue;
     const StageFigures& f = gFigures[label];

@@ -4,7 +4,8 @@
 // and covers the next 360 frames, each finished before the next starts (a pixel is read back after the swap). Per
 // stage: median and 95th percentile, the meshes drawn (mean and most in one frame); then each
 // stage against the first, with the cost per mesh beyond the first stage's and what a budget
-// of 12 us per extra mesh allows for it.
+// of 12 us per extra mesh allows for it; and the casters drawn into the shadow map a frame
+// (mean) with the times the whole map was drawn again.
 // On a 2-core machine: LP_NUM_THREADS=2 taskset -c 0,1 build/release/bench/stage_smash_bench
 // On a shared machine add --benchmark_repetitions=3 --benchmark_enable_random_interleaving=true:
 // the summary then takes each stage's fastest median.
@@ -33,8 +34,8 @@ constexpr double kBudgetPerMeshMs = 0.012;
 std::unique_ptr<Window> gWindow;
 
 struct Figures {
-  double median = 0, p95 = 0, meanMeshes = 0;
-  int maxMeshes = 0;
+  double median = 0, p95 = 0, meanMeshes = 0, meanShadow = 0;
+  int maxMeshes = 0, redraws = 0, patches = 0;
 };
 std::map<int, Figures> gFigures;
 
@@ -60,10 +61,14 @@ void SmashFrames(benchmark::State& state, int stage) {
     double t = benchrig::FinishedFrame(eng);
     state.SetIterationTime(t);
     frames.push_back(t);
-    int drawn = eng.System<Renderer>().stats().meshesDrawn;
-    meshes += drawn;
-    f.maxMeshes = std::max(f.maxMeshes, drawn);
+    const RenderStats& stats = eng.System<Renderer>().stats();
+    meshes += stats.meshesDrawn;
+    f.maxMeshes = std::max(f.maxMeshes, stats.meshesDrawn);
+    f.meanShadow += stats.shadowInstances;
+    f.redraws += stats.shadowRedraws;
+    f.patches += stats.shadowPatches;
   }
+  f.meanShadow /= std::max<double>(1, static_cast<double>(frames.size()));
   f.median = benchrig::Percentile(frames, 0.5) * 1e3;
   f.p95 = benchrig::Percentile(frames, 0.95) * 1e3;
   f.meanMeshes = meshes / std::max<double>(1, static_cast<double>(frames.size()));
@@ -72,6 +77,9 @@ void SmashFrames(benchmark::State& state, int stage) {
   state.counters["meshes"] = f.meanMeshes;
   state.counters["max_meshes"] = f.maxMeshes;
   state.counters["broken"] = Managers::Game().ojbBrokenCount;
+  state.counters["shadow_instances"] = f.meanShadow;
+  state.counters["shadow_redraws"] = f.redraws;
+  state.counters["shadow_patches"] = f.patches;
   // Under --benchmark_repetitions the least disturbed run of a stage stands for it.
   auto known = gFigures.find(stage);
   if (known == gFigures.end() || f.median < known->second.median) gFigures[stage] = f;
@@ -80,8 +88,8 @@ void SmashFrames(benchmark::State& state, int stage) {
 void Summary() {
   if (!gFigures.count(0)) return;
   const Figures& base = gFigures[0];
-  std::printf("\n%-8s %8s %8s %9s %9s %10s %11s %10s\n", "stage", "meshes", "max", "median", "p95", "vs first",
-              "per mesh", "budget");
+  std::printf("\n%-8s %8s %8s %9s %9s %10s %11s %10s %9s %8s\n", "stage", "meshes", "max", "median", "p95",
+              "vs first", "per mesh", "budget", "shadow", "redraws");
   for (const auto& [stage, f] : gFigures) {
     double extra = f.meanMeshes - base.meanMeshes;
     double ratio = f.median / base.median;
@@ -89,12 +97,13 @@ void Summary() {
     std::printf("Stage%-3d %8.0f %8d %6.2f ms %6.2f ms %9.2fx", stage, f.meanMeshes, f.maxMeshes, f.median, f.p95,
                 ratio);
     if (stage == 0) {
-      std::printf("\n");
-      continue;
+      std::printf(" %11s %17s", "", "");
+    } else {
+      if (extra > 0) std::printf(" %8.1f us", (f.median - base.median) * 1e3 / extra);
+      else std::printf(" %11s", "-");
+      std::printf(" %8.2fx %-6s", allowed, ratio <= allowed ? "within" : "OVER");
     }
-    if (extra > 0) std::printf(" %8.1f us", (f.median - base.median) * 1e3 / extra);
-    else std::printf(" %11s", "-");
-    std::printf(" %8.2fx %s\n", allowed, ratio <= allowed ? "within" : "OVER");
+    std::printf(" %9.0f %8d\n", f.meanShadow, f.redraws);
   }
 }
 

@@ -34,6 +34,7 @@ struct RenderStats {
   int triangles = 0;  // scene and shadow passes
   int shadowRedraws = 0;  // 1 when the map of the settled casters was drawn again
   int shadowPatches = 0;  // 1 when it was drawn again only where settled casters left it
+  int shadowInstances = 0;  // caster instances drawn into the shadow maps
   int particlesDrawn = 0;
   int commands2D = 0;
   bool sceneCovered = false;  // a full-screen opaque 2D rectangle hid the scene: it was not drawn

@@ -396,6 +396,7 @@ void ScenePass::DrawRuns(const std::vector<Run>& runs, bool lit, RenderStats& st
     glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr, run.count);
     ++stats.drawCalls;
     stats.triangles += mesh.indexCount / 3 * run.count;
+    if (!lit) stats.shadowInstances += run.count;
   }
 }
 
