@@ -248,7 +248,7 @@ TEST_F(RenderSceneTest, WhereALeaverWasTheSettledShadowsBehindItRemain) {
 
 // Furniture set out again from the pools when a stage is rebuilt jumps to its place, and its
 // body then rewrites the transform every step with changes no texel shows until the physics
-// puts it to sleep, seconds later; it must join the cached map long before that.
+// puts it to sleep, seconds later; it joins the cached map a few frames after the jump.
 TEST_F(RenderSceneTest, ABodySetDownJitteringAtRestSettles) {
   camera = AddCamera({0, 10, 0}, kBackground);
   camera->transform()->SetEulerAngles({90, 0, 0});
@@ -258,11 +258,11 @@ TEST_F(RenderSceneTest, ABodySetDownJitteringAtRestSettles) {
   GameObject* body = AddShape("Body", PrimitiveMesh::Cube, {2, 1, -1.5f}, &box, 0.5f);
   for (int i = 0; i < 100; ++i) DrawFrame();  // it stood a while in the last stage
   const Vec3 place{1, 1, 1};
-  for (int i = 0; i < 45; ++i) {
+  for (int i = 0; i < 6; ++i) {
     body->transform()->SetPosition(place + Vec3(i % 2 ? 1e-5f : -1e-5f, 0, 0));
     DrawFrame();
   }
-  EXPECT_EQ(renderer->stats().movingCasters, 0) << "a body jittering at rest is still drawn as moving";
+  EXPECT_EQ(renderer->stats().movingCasters, 0) << "a body set down and jittering at rest is still drawn as moving";
 }
 
 // The cached map of the settled casters is redrawn whenever that set changes or the light's

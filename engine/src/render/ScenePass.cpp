@@ -177,22 +177,26 @@ float CornerTravel(const Mat4& a, const Mat4& b, const Bounds& local) {
 // the shadow map can show; those do not move it out of the settled casters, so a stage
 // that has just been built (or set out again from the pools) needs its casters drawn into
 // the map once, not a shadow pass over everything until the physics puts each body to
-// sleep. A renderer first seen at rest settles after a few frames, one that has moved after
-// kSettleFrames without a change that counts, nor a creep of a quarter of one. Something
-// animated slowly (a character breathing) can still pause that long and move on, and each
-// time a caster leaves the settled set its part of the map is drawn again: one that moves
-// again soon after settling waits twice as long the next time.
+// sleep. A renderer first seen at rest, or set down in one jump after a long rest, settles
+// after a few frames; one that has moved otherwise after kSettleFrames without a change that
+// counts, nor a creep of a quarter of one. Something animated slowly (a character breathing)
+// can still pause that long and move on, and each time a caster leaves the settled set its
+// part of the map is drawn again: one that moves again soon after settling waits twice as
+// long the next time.
 bool ScenePass::IsSettled(const Object* renderer, uint64_t transformVersion, const Mat4& model, const Bounds& local) {
   auto [it, added] = motion_.try_emplace(renderer->id(), Motion{transformVersion, frame_, frame_, model});
   Motion& m = it->second;
   m.seenFrame = frame_;
-  const uint64_t wait = m.moved ? kSettleFrames << m.drifts : kFreshSettleFrames;
+  const uint64_t wait = m.moved && !m.jumped ? kSettleFrames << m.drifts : kFreshSettleFrames;
   const uint64_t still = frame_ - m.changedFrame;
   if (m.version != transformVersion) {
     m.version = transformVersion;
     const float travel = CornerTravel(m.pose, model, local);
     if (travel > moveTolerance_) {
       if (still >= wait) m.drifts = still - wait < kDriftFrames ? std::min<uint8_t>(m.drifts + 1, kMostDrifts) : 0;
+      // One move after a long rest and none after it is a jump (set out again from a pool):
+      // it settles as soon as something first seen at rest.
+      m.jumped = still >= kSettleFrames;
       m.pose = model;
       m.changedFrame = frame_;
       m.moved = true;

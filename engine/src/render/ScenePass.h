@@ -108,6 +108,7 @@ class ScenePass {
     Mat4 pose;          // world matrix at the last change that counted
     bool moved = false;  // has moved since it was first seen
     uint8_t drifts = 0;  // times in a row it moved on soon after settling
+    bool jumped = false;  // its last move came after a long rest
   };
   std::unordered_map<ObjectId, Motion> motion_;  // by renderer
   uint64_t frame_ = 0;
