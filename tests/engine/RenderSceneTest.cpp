@@ -58,6 +58,22 @@ class RenderSceneTest : public rendertest::RenderFixture {
     return darkest;
   }
 
+  // Seen from straight above: a floor, two still boxes either side of the path a mover takes
+  // from `from` (so that the light's box need not grow with it) and the mover there.
+  GameObject* FloorStillsAndMover(Material* floor, Material* box, Vec3 still, Vec3 from) {
+    camera = AddCamera({0, 10, 0}, kBackground);
+    camera->transform()->SetEulerAngles({90, 0, 0});
+    AddShape("Ground", PrimitiveMesh::Plane, {0, 0, 0}, floor);
+    AddShape("Still", PrimitiveMesh::Cube, still, box, 0.5f);
+    AddShape("Still", PrimitiveMesh::Cube, {-still.x, still.y, still.z}, box, 0.5f);
+    return AddShape("Mover", PrimitiveMesh::Cube, from, box, 0.5f);
+  }
+  // Where the sun's ray through a point meets the floor.
+  Vec3 ShadowOf(Vec3 p) const {
+    Vec3 d = renderer->lighting().lightDirection;
+    return p + d * (p.y / -d.y);
+  }
+
   Camera* camera = nullptr;
 };
 
@@ -155,20 +171,11 @@ TEST_F(RenderSceneTest, ObjectsCastShadowsOnTheFloor) {
 // A caster in motion is drawn each frame over the cached map of the settled ones; what it
 // covered a frame earlier must be put back, or its shadow would smear along its path.
 TEST_F(RenderSceneTest, AMovingCastersShadowFollowsItAndLeavesNoTrail) {
-  camera = AddCamera({0, 10, 0}, kBackground);
-  camera->transform()->SetEulerAngles({90, 0, 0});
   Material white("Floor"), box("Box");
-  AddShape("Ground", PrimitiveMesh::Plane, {0, 0, 0}, &white);
-  // Two still boxes span the path, so that the light's box need not grow with the mover.
   const Vec3 still{-2, 2, 1.5f}, from{-1.5f, 2, -1.5f}, to{1.5f, 2, -1.5f};
-  AddShape("Still", PrimitiveMesh::Cube, still, &box, 0.5f);
-  AddShape("Still", PrimitiveMesh::Cube, {2, 2, 1.5f}, &box, 0.5f);
-  GameObject* mover = AddShape("Mover", PrimitiveMesh::Cube, from, &box, 0.5f);
-
-  // Where the sun's ray through a box's centre meets the floor, well clear of the box
-  // itself as the camera sees it.
-  Vec3 d = renderer->lighting().lightDirection;
-  auto shadowOf = [&](Vec3 p) { return p + d * (p.y / -d.y); };
+  GameObject* mover = FloorStillsAndMover(&white, &box, still, from);
+  // A box's shadow centre lies well clear of the box itself as the camera sees it.
+  auto shadowOf = [&](Vec3 p) { return ShadowOf(p); };
   for (int i = 0; i < 35; ++i) DrawFrame();  // all three settle into the cached map
   for (int i = 1; i <= 30; ++i) {
     mover->transform()->SetPosition(glm::mix(from, to, i / 30.0f));
@@ -187,16 +194,10 @@ TEST_F(RenderSceneTest, AMovingCastersShadowFollowsItAndLeavesNoTrail) {
 // are drawn over the cached map instead of having it drawn again, and over the copy the
 // movers are drawn on as well: a caster that joins while something else moves keeps its shadow.
 TEST_F(RenderSceneTest, CastersComingToRestJoinTheCachedMapWithoutRedrawingIt) {
-  camera = AddCamera({0, 10, 0}, kBackground);
-  camera->transform()->SetEulerAngles({90, 0, 0});
   Material white("Floor"), box("Box");
-  AddShape("Ground", PrimitiveMesh::Plane, {0, 0, 0}, &white);
   const Vec3 still{-2, 2, 1.5f}, from{-1.5f, 2, -1.5f}, to{1.5f, 2, -1.5f};
-  AddShape("Still", PrimitiveMesh::Cube, still, &box, 0.5f);
-  AddShape("Still", PrimitiveMesh::Cube, {2, 2, 1.5f}, &box, 0.5f);
-  GameObject* mover = AddShape("Mover", PrimitiveMesh::Cube, from, &box, 0.5f);
-  Vec3 d = renderer->lighting().lightDirection;
-  auto shadowOf = [&](Vec3 p) { return p + d * (p.y / -d.y); };
+  GameObject* mover = FloorStillsAndMover(&white, &box, still, from);
+  auto shadowOf = [&](Vec3 p) { return ShadowOf(p); };
   for (int i = 0; i < 35; ++i) DrawFrame();
 
   const Vec3 joiners[] = {{-0.8f, 2, 1.2f}, {0.8f, 2, 1.2f}};
