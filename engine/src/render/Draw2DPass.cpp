@@ -120,6 +120,8 @@ void Draw2DPass::Warm(GLuint target) {
   glBindVertexArray(0);
   device_.DeleteTexture(texture);
   vertices_.clear();
+  // The first text laid out in each weight also pays for reading the font's tables.
+  for (bool bold : {false, true}) fonts_.Layout("0123456789", 24.0f, bold, 0);
 }
 
 void Draw2DPass::AddQuad(const Rect2D& r, const Rect2D& uv, const Color& c, float radius, GLuint texture,
