@@ -97,20 +97,12 @@ void Draw2DPass::Warm(GLuint target) {
   GLuint texture = device_.NewTexture();
   UploadRgba(texture, 3, 1, textLine, false, false);  // as a text line is kept
   vertices_.clear();
-  for (Vec2 p : {Vec2(0, 0), Vec2(1, 0), Vec2(1, 1), Vec2(0, 0), Vec2(1, 1), Vec2(0, 1)})
-    vertices_.push_back({p, p, Vec4(1), p - Vec2(0.5f), Vec2(0.5f), 0.0f});
+  runs_.clear();
+  AddQuad({0, 0, 1, 1}, {0, 0, 1, 1}, Color::White(), 0, textures_.white(), {});
   glBindFramebuffer(GL_FRAMEBUFFER, target);
   glViewport(0, 0, 1, 1);
-  glBindVertexArray(vertexArray_);
-  glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
-  capacity_ = std::max(capacity_, vertices_.size() * sizeof(Vertex));
-  glBufferData(GL_ARRAY_BUFFER, capacity_, nullptr, GL_DYNAMIC_DRAW);
-  glBufferSubData(GL_ARRAY_BUFFER, 0, vertices_.size() * sizeof(Vertex), vertices_.data());
-  glDisable(GL_DEPTH_TEST);
-  glDisable(GL_CULL_FACE);
-  glEnable(GL_BLEND);
-  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  glActiveTexture(GL_TEXTURE0);
+  UploadVertices();
+  SetBlendState();
   for (int program = 0; program < 2; ++program) {
     programs_[program].Use();
     glBindTexture(GL_TEXTURE_2D, program ? texture : textures_.white());
@@ -120,8 +112,29 @@ void Draw2DPass::Warm(GLuint target) {
   glBindVertexArray(0);
   device_.DeleteTexture(texture);
   vertices_.clear();
+  runs_.clear();
   // The first text laid out in each weight also pays for reading the font's tables.
   for (bool bold : {false, true}) fonts_.Layout("0123456789", 24.0f, bold, 0);
+}
+
+void Draw2DPass::UploadVertices() {
+  glBindVertexArray(vertexArray_);
+  glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+  std::size_t bytes = vertices_.size() * sizeof(Vertex);
+  if (bytes > capacity_) {
+    capacity_ = std::max(bytes, capacity_ * 2);
+    glBufferData(GL_ARRAY_BUFFER, capacity_, nullptr, GL_DYNAMIC_DRAW);
+  }
+  // Written in place: the previous frame has finished with it (the frame fence).
+  glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, vertices_.data());
+}
+
+void Draw2DPass::SetBlendState() {
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glActiveTexture(GL_TEXTURE0);
 }
 
 void Draw2DPass::AddQuad(const Rect2D& r, const Rect2D& uv, const Color& c, float radius, GLuint texture,
@@ -202,26 +215,13 @@ void Draw2DPass::Draw(const Draw2D& list, std::size_t first, TextureLibrary& lib
   stats.commands2D = static_cast<int>(list.commands().size());
   if (vertices_.empty()) return;
 
-  glBindVertexArray(vertexArray_);
-  glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
-  std::size_t bytes = vertices_.size() * sizeof(Vertex);
-  if (bytes > capacity_) {
-    capacity_ = std::max(bytes, capacity_ * 2);
-    glBufferData(GL_ARRAY_BUFFER, capacity_, nullptr, GL_DYNAMIC_DRAW);
-  }
-  // Written in place: the previous frame has finished with it (the frame fence).
-  glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, vertices_.data());
-
+  UploadVertices();
   for (GlProgram& p : programs_) {
     p.Use();
     p.Set("uProjection", glm::ortho(0.0f, float(width), 0.0f, float(height), -1.0f, 1.0f));
   }
   glViewport(0, 0, width, height);
-  glDisable(GL_DEPTH_TEST);
-  glDisable(GL_CULL_FACE);
-  glEnable(GL_BLEND);
-  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  glActiveTexture(GL_TEXTURE0);
+  SetBlendState();
   int program = -1;
   for (const Run& run : runs_) {
     int wanted = run.texture != textures_.white() ? 1 : 0;

@@ -50,6 +50,8 @@ class Draw2DPass {
   };
   void AddQuad(const Rect2D& r, const Rect2D& uv, const Color& c, float radius, GLuint texture, const Scissor& s);
   void AddText(const Draw2D::Command& cmd, const Scissor& s);
+  void UploadVertices();
+  void SetBlendState();
 
   GlDevice& device_;
   GpuTextureCache& textures_;

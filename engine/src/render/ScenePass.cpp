@@ -444,9 +444,11 @@ void ScenePass::Draw(const SceneContents& scene, const FrameView& view, const Fr
   const SettledChange change = CompareSettled();
   bool shadows = lightCasts && !casters.empty() && FitShadow();
   patchCasters_.clear();
-  if (shadows && change.removed)
+  if (shadows && change.removed) {
+    const ShadowMap::TexelRect cleared = shadow_.TexelsOf(change.left);
     for (std::size_t i = 0; i < settledCasters_.size(); ++i)
-      if (shadow_.SharesTexels(settledBoxes_[i], change.left)) patchCasters_.push_back(settledCasters_[i]);
+      if (shadow_.TexelsOf(settledBoxes_[i]).Overlaps(cleared)) patchCasters_.push_back(settledCasters_[i]);
+  }
 
   uploads_.clear();
   for (std::vector<Run>& r : runs_) r.clear();

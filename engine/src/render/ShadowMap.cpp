@@ -183,11 +183,6 @@ void ShadowMap::TexelRect::Add(const TexelRect& r) {
   x0 = std::min(x0, r.x0), y0 = std::min(y0, r.y0), x1 = std::max(x1, r.x1), y1 = std::max(y1, r.y1);
 }
 
-bool ShadowMap::SharesTexels(const WorldBox& a, const WorldBox& b) const {
-  TexelRect p = TexelsOf(a), q = TexelsOf(b);
-  return p.x0 < q.x1 && q.x0 < p.x1 && p.y0 < q.y1 && q.y0 < p.y1;
-}
-
 void ShadowMap::RedrawSettled(CasterDraw drawCasters, RenderStats& stats) {
   BeginPass(settled_, true);
   drawCasters(CasterSet::Settled);

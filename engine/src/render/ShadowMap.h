@@ -79,8 +79,15 @@ class ShadowMap {
   /// program bound; change tells how the settled set differs from the one last drawn, and
   /// moving bounds the moving casters (empty when none moves).
   void Render(const SettledChange& change, const WorldBox& moving, CasterDraw drawCasters, RenderStats& stats);
-  /// Whether the two boxes' shadows share texels of the map (after Fit()).
-  bool SharesTexels(const WorldBox& a, const WorldBox& b) const;
+  /// Texels of the map, a texel wider on each side for the filtered lookups.
+  struct TexelRect {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // x1, y1 exclusive
+    bool empty() const { return x1 <= x0 || y1 <= y0; }
+    bool Overlaps(const TexelRect& r) const { return x0 < r.x1 && r.x0 < x1 && y0 < r.y1 && r.y0 < y1; }
+    void Add(const TexelRect& r);
+  };
+  /// Where a box's shadow lies in the map (after Fit()).
+  TexelRect TexelsOf(const WorldBox& box) const;
 
   /// Runs the depth program once in each state Render uses (drawCasters issues a draw),
   /// and a copy between the maps, so the driver has compiled them before the first stage.
@@ -100,12 +107,6 @@ class ShadowMap {
     GLuint texture = 0;
     GLuint framebuffer = 0;
   };
-  struct TexelRect {
-    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // x1, y1 exclusive
-    bool empty() const { return x1 <= x0 || y1 <= y0; }
-    void Add(const TexelRect& r);
-  };
-  TexelRect TexelsOf(const WorldBox& box) const;
   void InLight(const WorldBox& b, Vec3& lo, Vec3& hi) const;
   void WarmStates(CasterDraw drawCasters);
   void SetDepthState();
