@@ -70,9 +70,9 @@ Draw2DPass::Draw2DPass(GlDevice& device, GpuTextureCache& textures, FontLibrary&
 bool Draw2DPass::Init() {
   if (!BuildTexturedPair(device_, programs_, "2D", kVertex, kFragment)) return false;
   vertexArray_ = device_.NewVertexArray();
-  vertexBuffer_ = device_.NewBuffer();
+  vertices2D_.name = device_.NewBuffer();
   glBindVertexArray(vertexArray_);
-  glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+  glBindBuffer(GL_ARRAY_BUFFER, vertices2D_.name);
   auto attrib = [](GLuint index, GLint size, std::size_t offset) {
     glEnableVertexAttribArray(index);
     glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<const void*>(offset));
@@ -119,14 +119,7 @@ void Draw2DPass::Warm(GLuint target) {
 
 void Draw2DPass::UploadVertices() {
   glBindVertexArray(vertexArray_);
-  glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
-  std::size_t bytes = vertices_.size() * sizeof(Vertex);
-  if (bytes > capacity_) {
-    capacity_ = std::max(bytes, capacity_ * 2);
-    glBufferData(GL_ARRAY_BUFFER, capacity_, nullptr, GL_DYNAMIC_DRAW);
-  }
-  // Written in place: the previous frame has finished with it (the frame fence).
-  glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, vertices_.data());
+  vertices2D_.Write(vertices_.data(), vertices_.size() * sizeof(Vertex));
 }
 
 void Draw2DPass::SetBlendState() {

@@ -10,6 +10,7 @@
 #include "render/GlDevice.h"
 #include "render/GlProgram.h"
 #include "render/GpuTextureCache.h"
+#include "render/StreamBuffer.h"
 #include "render/TextCache.h"
 
 namespace engine::render {
@@ -59,8 +60,7 @@ class Draw2DPass {
   TextCache text_;
   GlProgram programs_[2];  // plain, textured
   GLuint vertexArray_ = 0;
-  GLuint vertexBuffer_ = 0;
-  std::size_t capacity_ = 0;
+  StreamBuffer vertices2D_;
   std::vector<Vertex> vertices_;
   std::vector<Run> runs_;
   std::vector<Rect2D> clips_;

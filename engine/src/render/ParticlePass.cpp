@@ -58,7 +58,7 @@ bool ParticlePass::Init() {
   if (!BuildTexturedPair(device_, programs_, "particle", kVertex, kFragment)) return false;
   vertexArray_ = device_.NewVertexArray();
   quadBuffer_ = device_.NewBuffer();
-  instanceBuffer_ = device_.NewBuffer();
+  instances_.name = device_.NewBuffer();
   const float corners[] = {-0.5f, -0.5f, 0.5f, -0.5f, 0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, -0.5f, 0.5f};
   glBindVertexArray(vertexArray_);
   glBindBuffer(GL_ARRAY_BUFFER, quadBuffer_);
@@ -78,9 +78,7 @@ void ParticlePass::Warm(GLuint target) {
   glBindFramebuffer(GL_FRAMEBUFFER, target);
   glViewport(0, 0, 1, 1);
   glBindVertexArray(vertexArray_);
-  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-  capacity_ = std::max(capacity_, sizeof(GpuParticle));
-  glBufferData(GL_ARRAY_BUFFER, capacity_, uploads_.data(), GL_DYNAMIC_DRAW);
+  instances_.Write(uploads_.data(), sizeof(GpuParticle));
   const GLsizei stride = sizeof(GpuParticle);
   glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(GpuParticle, positionSize)));
   glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(GpuParticle, color)));
@@ -145,14 +143,7 @@ void ParticlePass::Draw(const SceneContents& scene, const FrameView& view, Textu
   if (uploads_.empty()) return;
 
   glBindVertexArray(vertexArray_);
-  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-  std::size_t bytes = uploads_.size() * sizeof(GpuParticle);
-  if (bytes > capacity_) {
-    capacity_ = std::max(bytes, capacity_ * 2);
-    glBufferData(GL_ARRAY_BUFFER, capacity_, nullptr, GL_DYNAMIC_DRAW);
-  }
-  // Written in place: the previous frame has finished with it (the frame fence).
-  glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, uploads_.data());
+  instances_.Write(uploads_.data(), uploads_.size() * sizeof(GpuParticle));
 
   for (GlProgram& p : programs_) {
     p.Use();

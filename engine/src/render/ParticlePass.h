@@ -9,6 +9,7 @@
 #include "render/GlDevice.h"
 #include "render/GlProgram.h"
 #include "render/GpuTextureCache.h"
+#include "render/StreamBuffer.h"
 
 namespace engine::render {
 
@@ -41,8 +42,7 @@ class ParticlePass {
   GlProgram programs_[2];  // soft discs, textured
   GLuint vertexArray_ = 0;
   GLuint quadBuffer_ = 0;
-  GLuint instanceBuffer_ = 0;
-  std::size_t capacity_ = 0;
+  StreamBuffer instances_;
   std::vector<GpuParticle> uploads_;
   // Per-frame lists, kept so that a steady frame allocates nothing.
   std::vector<Batch> batches_;

@@ -98,7 +98,7 @@ bool ScenePass::Init() {
     if (textured) p.Set("uMainTexture", 0);
   }
   if (!shadow_.Init()) return false;
-  instanceBuffer_ = device_.NewBuffer();
+  instances_.name = device_.NewBuffer();
   for (int i = kMeshDetails; i < static_cast<int>(meshes_.size()); ++i) {
     meshes_[i] = GpuMesh::Upload(device_, BuildPrimitiveMesh(ShapeOf(i), static_cast<MeshDetail>(i % kMeshDetails)));
     glBindVertexArray(meshes_[i].vertexArray);
@@ -354,21 +354,10 @@ void ScenePass::AppendRuns(std::vector<int>& order, std::vector<Run>& runs, bool
   }
 }
 
-void ScenePass::UploadInstances() {
-  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-  std::size_t bytes = uploads_.size() * sizeof(Instance);
-  if (bytes > instanceCapacity_) {
-    instanceCapacity_ = std::max(bytes, instanceCapacity_ * 2);
-    glBufferData(GL_ARRAY_BUFFER, instanceCapacity_, nullptr, GL_DYNAMIC_DRAW);
-  }
-  // The previous frame has finished drawing (the frame fence) before this one is prepared,
-  // so the same storage is written again in place: orphaning it every frame made the
-  // driver map fresh pages and return the old ones.
-  glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, uploads_.data());
-}
+void ScenePass::UploadInstances() { instances_.Write(uploads_.data(), uploads_.size() * sizeof(Instance)); }
 
 void ScenePass::BindInstances(int first) {
-  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+  glBindBuffer(GL_ARRAY_BUFFER, instances_.name);
   auto at = [&](std::size_t member) {
     return reinterpret_cast<const void*>(first * sizeof(Instance) + member);
   };

@@ -16,6 +16,7 @@
 #include "render/GpuTextureCache.h"
 #include "render/PrimitiveMeshBuilder.h"
 #include "render/ShadowMap.h"
+#include "render/StreamBuffer.h"
 
 namespace engine::render {
 
@@ -98,8 +99,7 @@ class ScenePass {
   GpuTextureCache& textures_;
   GlProgram lit_[kLitVariants];
   std::array<GpuMesh, 9 * kMeshDetails> meshes_{};  // by MeshSlot()
-  GLuint instanceBuffer_ = 0;
-  std::size_t instanceCapacity_ = 0;
+  StreamBuffer instances_;
   ShadowMap shadow_;
   struct Motion {
     uint64_t version;
