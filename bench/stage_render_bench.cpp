@@ -3,10 +3,11 @@
 // and a hit and a break effect bursting by the character every few frames). Every frame is
 // finished before the next starts (a pixel is read back after the swap), so its time is its
 // whole cost. Per stage: the median and 95th percentile of 600 frames, the frame in which
-// the stage is first built (its templates instantiated for the first time, and the two
-// frames after it) against that median, the frame in which a stage change builds it again
-// from the pools (as every stage after the first is built), the casters drawn into the
-// shadow map a frame in the two seconds after each, and the meshes drawn; then
+// the stage is first built (its templates instantiated for the first time) and the worst
+// of the three frames after it against that median, with the caster instances drawn into
+// the shadow map in those frames, the frame in which a stage change builds it again from
+// the pools (as every stage after the first is built), the casters drawn into the shadow
+// map a frame in the two seconds after each, and the meshes drawn; then
 // each stage against the first one and the cost of every mesh beyond the first stage's.
 // On a 2-core machine: LP_NUM_THREADS=2 taskset -c 0,1 build/release/bench/stage_render_bench
 //   stage_render_bench [--screenshots=DIR] [benchmark flags]
@@ -34,6 +35,7 @@ std::string gScreenshots;
 struct StageFigures {
   double median = 0, p95 = 0, cpu = 0, build = 0, afterBuild = 0, rebuild = 0, afterRebuild = 0;
   double shadowAfterBuild = 0, shadowAfterRebuild = 0;  // caster instances a frame, 2 s after
+  int shadowBuild = 0, shadowBuildNext = 0;  // caster instances in the build frame, in the three after it
   int meshes = 0, casters = 0, objects = 0;
 };
 std::map<std::string, StageFigures> gFigures;
@@ -102,7 +104,12 @@ void StageFrames(benchmark::State& state, int stage, const std::string& label) {
     if (benchrig::PlacedObjects() > 0) buildFrames.push_back(t);
   }
   if (buildFrames.empty()) return state.SkipWithError("the stage was not built");
-  for (int i = 0; i < 2; ++i) buildFrames.push_back(benchrig::FinishedFrame(eng));
+  const int shadowBuild = eng.System<Renderer>().stats().shadowInstances;
+  int shadowBuildNext = 0;
+  for (int i = 0; i < 3; ++i) {
+    buildFrames.push_back(benchrig::FinishedFrame(eng));
+    shadowBuildNext += eng.System<Renderer>().stats().shadowInstances;
+  }
   // Let what was placed settle, as it does in the first seconds of a stage.
   const double shadowAfterBuild = ShadowWork(eng);
   if (!gScreenshots.empty()) {
@@ -130,9 +137,11 @@ void StageFrames(benchmark::State& state, int stage, const std::string& label) {
   f.p95 = benchrig::Percentile(frames, 0.95) * 1e3;
   f.cpu = (CpuSeconds() - cpuStart) * 1e3 / std::max<double>(1, static_cast<double>(frames.size()));
   f.build = buildFrames[0] * 1e3;
-  f.afterBuild = std::max(buildFrames[1], buildFrames[2]) * 1e3;
+  f.afterBuild = std::max({buildFrames[1], buildFrames[2], buildFrames[3]}) * 1e3;
   f.rebuild = rebuildFrames[0] * 1e3;
   f.shadowAfterBuild = shadowAfterBuild;
+  f.shadowBuild = shadowBuild;
+  f.shadowBuildNext = shadowBuildNext;
   f.shadowAfterRebuild = shadowAfterRebuild;
   f.afterRebuild = std::max(rebuildFrames[1], rebuildFrames[2]) * 1e3;
   f.meshes = stats.meshesDrawn;
@@ -144,6 +153,7 @@ void StageFrames(benchmark::State& state, int stage, const std::string& label) {
   state.counters["build_ms"] = f.build;
   state.counters["rebuild_ms"] = f.rebuild;
   state.counters["shadow_after_build"] = f.shadowAfterBuild;
+  state.counters["shadow_build"] = f.shadowBuild;
   state.counters["shadow_after_rebuild"] = f.shadowAfterRebuild;
   state.counters["meshes"] = f.meshes;
   state.counters["casters"] = f.casters;
@@ -172,6 +182,9 @@ void Summary() {
   }
   std::printf("(shadow b, shadow r: caster instances drawn into the shadow map a frame in the %d frames after the build\n"
               " and the stage change's rebuild)\n", kAfterFrames);
+  for (const std::string& label : gOrder)
+    std::printf("%s: caster instances drawn into the shadow map in the build frame %d, in the three after it %d (of %d casters)\n",
+                label.c_str(), gFigures[label].shadowBuild, gFigures[label].shadowBuildNext, gFigures[label].casters);
   for (const std::string& label : gOrder) {
     if (label == firstLabel) continue;
     const StageFigures& f = gFigures[label];

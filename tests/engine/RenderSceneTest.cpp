@@ -266,6 +266,38 @@ TEST_F(RenderSceneTest, ABodySetDownJitteringAtRestSettles) {
   EXPECT_EQ(renderer->stats().movingCasters, 0) << "a body set down and jittering at rest is still drawn as moving";
 }
 
+// A stage set out at once: its casters go into the cached map a part a frame, each drawn
+// once, instead of every one being drawn as moving for the first frames and then again as
+// it joins the map.
+TEST_F(RenderSceneTest, AWholeSceneSetOutAtOnceHasEachShadowDrawnOnce) {
+  camera = AddCamera({0, 10, 0}, kBackground);
+  camera->transform()->SetEulerAngles({90, 0, 0});
+  Material white("Floor"), box("Box");
+  AddShape("Ground", PrimitiveMesh::Plane, {0, 0, 0}, &white);
+  for (int i = 0; i < 10; ++i) DrawFrame();
+  std::vector<Vec3> placed;
+  for (int row = 0; row < 15; ++row)
+    for (int col = 0; col < 10; ++col) placed.push_back({-2.0f + 0.45f * col, 0.4f, -3.15f + 0.45f * row});
+  for (Vec3 p : placed) AddShape("Prop", PrimitiveMesh::Cube, p, &box, 0.2f);
+
+  int drawn = 0, mostInAFrame = 0, moving = 0;
+  Frame f;
+  for (int i = 0; i < 6; ++i) {
+    f = DrawFrame();
+    drawn += renderer->stats().shadowInstances;
+    mostInAFrame = std::max(mostInAFrame, renderer->stats().shadowInstances);
+    moving += renderer->stats().movingCasters;
+  }
+  EXPECT_EQ(drawn, static_cast<int>(placed.size())) << "each caster should be drawn into the map once";
+  EXPECT_LT(mostInAFrame, static_cast<int>(placed.size())) << "all of them were drawn in one frame";
+  EXPECT_EQ(moving, 0);
+  const int open = PixelAt(f, {2.4f, 0, 3.4f}).r;
+  // One of the first to join, one of the middle and one of the last, where the camera sees
+  // the floor under them past the other props.
+  for (Vec3 p : {placed[12], placed[75], placed[133]})
+    EXPECT_LT(PixelAt(f, ShadowOf(p)).r, open * 0.85) << "no shadow under the prop at " << p.x << ", " << p.z;
+}
+
 // The cached map of the settled casters is redrawn whenever that set changes or the light's
 // box is refitted. A resting body's transform is rewritten every step with changes no texel
 // shows; something animated slowly moves a little each frame; a piece that has fallen out

@@ -77,6 +77,12 @@ constexpr uint64_t kSettleFrames = 30;
 constexpr uint64_t kFreshSettleFrames = 3;
 constexpr uint64_t kDriftFrames = 60;
 constexpr uint8_t kMostDrifts = 4;
+// Renderers arriving in one frame (first seen, or set out again from a pool) from which on
+// they are a stage being set out rather than pieces of a break, and the frames their
+// shadows are spread over, at least kLeastBulkJoins a frame.
+constexpr int kBulkArrivals = 64;
+constexpr int kBulkFrames = 3;
+constexpr int kLeastBulkJoins = 128;
 
 ScenePass::ScenePass(GlDevice& device, GpuTextureCache& textures)
     : device_(device), textures_(textures), shadow_(device) {}
@@ -183,9 +189,7 @@ float CornerTravel(const Mat4& a, const Mat4& b, const Bounds& local) {
 // can still pause that long and move on, and each time a caster leaves the settled set its
 // part of the map is drawn again: one that moves again soon after settling waits twice as
 // long the next time.
-bool ScenePass::IsSettled(const Object* renderer, uint64_t transformVersion, const Mat4& model, const Bounds& local) {
-  auto [it, added] = motion_.try_emplace(renderer->id(), Motion{transformVersion, frame_, frame_, model});
-  Motion& m = it->second;
+bool ScenePass::IsSettled(Motion& m, bool added, uint64_t transformVersion, const Mat4& model, const Bounds& local) {
   m.seenFrame = frame_;
   const uint64_t wait = m.moved && !m.jumped ? kSettleFrames << m.drifts : kFreshSettleFrames;
   const uint64_t still = frame_ - m.changedFrame;
@@ -197,6 +201,8 @@ bool ScenePass::IsSettled(const Object* renderer, uint64_t transformVersion, con
       // One move after a long rest and none after it is a jump (set out again from a pool):
       // it settles as soon as something first seen at rest.
       m.jumped = still >= kSettleFrames;
+      m.arrived = m.jumped;
+      m.bulk = m.awaitingMap = false;
       m.pose = model;
       m.changedFrame = frame_;
       m.moved = true;
@@ -205,7 +211,38 @@ bool ScenePass::IsSettled(const Object* renderer, uint64_t transformVersion, con
     // Creeping on (a slow slide, not a resting body's jitter) keeps it from settling.
     if (m.moved && still < wait && travel > 0.25f * moveTolerance_) m.changedFrame = frame_;
   }
-  return !added && still >= wait;
+  return m.bulk || (!added && still >= wait);
+}
+
+// A whole scene set out at once would have every caster drawn as moving for its first frames
+// and then once more as each joins the map. Those arriving together count as settled at once
+// and join the map a part a frame: such a scene comes up behind a fade as a rule, where
+// shadows that arrive over three frames are not seen, and a frame drawing all of them is.
+void ScenePass::SettleBulkArrivals() {
+  int arrivals = 0;
+  const Motion* last = nullptr;  // a renderer's items (one a material) come one after another
+  for (const Item& it : items_) {
+    if (it.motion != last && it.motion->arrived) ++arrivals;
+    last = it.motion;
+  }
+  if (arrivals < kBulkArrivals) return;
+  for (Item& it : items_) {
+    Motion& m = *it.motion;
+    if (!m.arrived) continue;
+    m.bulk = m.awaitingMap = true;
+    it.settled = true;
+  }
+  bulkJoins_ = std::max(kLeastBulkJoins, (arrivals + kBulkFrames - 1) / kBulkFrames);
+}
+
+// Whether a settled caster's shadow goes into the map this frame: one that arrived in bulk
+// waits for its turn.
+bool ScenePass::AdmitToMap(Motion& m) {
+  if (!m.awaitingMap) return true;
+  if (admitted_ >= bulkJoins_) return false;
+  ++admitted_;
+  m.awaitingMap = false;
+  return true;
 }
 
 void ScenePass::BuildItems(const SceneContents& scene, const FrameView& view, TextureLibrary& library, int height) {
@@ -231,7 +268,10 @@ void ScenePass::BuildItems(const SceneContents& scene, const FrameView& view, Te
     MeshDetail detail = pixels >= kHighDetailPixels  ? MeshDetail::High
                         : pixels >= kTinyDetailPixels ? MeshDetail::Low
                                                       : MeshDetail::Tiny;
-    bool settled = IsSettled(r, r->transform()->version(), model, local);
+    auto [entry, added] = motion_.try_emplace(r->id(), Motion{r->transform()->version(), frame_, frame_, model});
+    Motion& motion = entry->second;
+    motion.arrived = added;
+    bool settled = IsSettled(motion, added, r->transform()->version(), model, local);
 
     for (int slot = 0; slot < r->materialCount(); ++slot) {
       Material* m = r->sharedMaterialAt(slot);
@@ -249,6 +289,7 @@ void ScenePass::BuildItems(const SceneContents& scene, const FrameView& view, Te
       it.mesh = MeshSlot(filter->mesh, detail);
       it.shadowMesh = MeshSlot(filter->mesh, MeshDetail::Low);  // the soft edge hides the facets
       it.renderer = r->id();
+      it.motion = &motion;
       it.settled = settled;
       it.texture = m->mainTexture().empty() ? textures_.white() : textures_.Get(library.Find(m->mainTexture()));
       it.variant = (it.texture != textures_.white() ? kTextured : 0) |
@@ -287,12 +328,14 @@ void ScenePass::SplitCasters() {
   movingCasters_.clear();
   settledKeys_.clear();
   settledBoxes_.clear();
+  admitted_ = 0;
   for (int idx : casters_) {
     const Item& it = items_[idx];
     if (!it.settled) {
       movingCasters_.push_back(idx);
       continue;
     }
+    if (!AdmitToMap(*it.motion)) continue;
     settledCasters_.push_back(idx);
     settledKeys_.push_back({it.shadowMesh, it.renderer.index, it.renderer.generation});
     settledBoxes_.push_back({it.boundsMin, it.boundsMax});
@@ -402,6 +445,7 @@ void ScenePass::Draw(const SceneContents& scene, const FrameView& view, const Fr
   shadow_.EnsureSize(settings.shadowMapSize);
   glBindFramebuffer(GL_FRAMEBUFFER, target);
   BuildItems(scene, view, library, height);
+  SettleBulkArrivals();
   std::vector<int>& opaque = opaque_;
   std::vector<int>& transparent = transparent_;
   std::vector<int>& casters = casters_;

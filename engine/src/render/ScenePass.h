@@ -55,10 +55,23 @@ class ScenePass {
     Vec4 color;
     Vec4 params;
   };
+  struct Motion {
+    uint64_t version;
+    uint64_t changedFrame;
+    uint64_t seenFrame;
+    Mat4 pose;          // world matrix at the last change that counts
+    bool moved = false;  // has moved since it was first seen
+    uint8_t drifts = 0;  // times in a row it moved on soon after settling
+    bool jumped = false;  // its last move came after a long rest
+    bool arrived = false;  // first seen, or jumped, this frame
+    bool bulk = false;  // arrived with a stage's worth of others: settled until it moves
+    bool awaitingMap = false;  // arrived in bulk, its shadow not yet drawn into the map
+  };
   struct Item {
     int mesh;  // MeshSlot()
     int shadowMesh;
     ObjectId renderer;
+    Motion* motion;  // its renderer's, valid for the frame
     bool settled;  // its transform has not changed for a while
     GLuint texture;
     int variant;  // lit program
@@ -86,7 +99,9 @@ class ScenePass {
   }
   static PrimitiveMesh ShapeOf(int meshSlot) { return static_cast<PrimitiveMesh>(meshSlot / kMeshDetails); }
   void BuildItems(const SceneContents& scene, const FrameView& view, TextureLibrary& library, int height);
-  bool IsSettled(const Object* renderer, uint64_t transformVersion, const Mat4& model, const Bounds& local);
+  bool IsSettled(Motion& m, bool added, uint64_t transformVersion, const Mat4& model, const Bounds& local);
+  void SettleBulkArrivals();
+  bool AdmitToMap(Motion& m);
   void UploadInstances();
   void BindInstances(int first);
   void DrawRuns(const std::vector<Run>& runs, bool lit, RenderStats& stats);
@@ -101,16 +116,9 @@ class ScenePass {
   std::array<GpuMesh, 9 * kMeshDetails> meshes_{};  // by MeshSlot()
   StreamBuffer instances_;
   ShadowMap shadow_;
-  struct Motion {
-    uint64_t version;
-    uint64_t changedFrame;
-    uint64_t seenFrame;
-    Mat4 pose;          // world matrix at the last change that counted
-    bool moved = false;  // has moved since it was first seen
-    uint8_t drifts = 0;  // times in a row it moved on soon after settling
-    bool jumped = false;  // its last move came after a long rest
-  };
-  std::unordered_map<ObjectId, Motion> motion_;  // by renderer
+  std::unordered_map<ObjectId, Motion> motion_;  // by renderer; its elements stay put as it grows
+  int bulkJoins_ = 0;                         // renderers that arrived in bulk joining the map a frame
+  int admitted_ = 0;                        // of those, this frame
   uint64_t frame_ = 0;
   float moveTolerance_ = 0;  // a quarter of a shadow texel in world units, from the last frame
   std::vector<Item> items_;
