@@ -64,6 +64,10 @@ TTF_Font* FontLibrary::Font(float size, bool bold) {
     warned_ = true;
     return nullptr;
   }
+  // The font's hinting program runs for every new size on its first glyphs (about 0.4 ms a
+  // size, in the frame a screen first shows a text at it); at these sizes anti-aliased
+  // outlines look the same without it.
+  TTF_SetFontHinting(font, TTF_HINTING_NONE);
   fonts_.push_front({pixels, bold, font});
   if (fonts_.size() > kMaxOpenFonts) {
     TTF_CloseFont(fonts_.back().font);
