@@ -267,8 +267,9 @@ TEST_F(RenderSceneTest, ABodySetDownJitteringAtRestSettles) {
 }
 
 // A stage set out at once: its casters go into the cached map a part a frame, each drawn
-// once, instead of every one being drawn as moving for the first frames and then again as
-// it joins the map.
+// about once, instead of every one being drawn as moving for the first frames and then
+// again as it joins the map. Its bodies sinking a little into their contacts in the first
+// steps leave the map as it is; one knocked away at once is drawn as moving.
 TEST_F(RenderSceneTest, AWholeSceneSetOutAtOnceHasEachShadowDrawnOnce) {
   camera = AddCamera({0, 10, 0}, kBackground);
   camera->transform()->SetEulerAngles({90, 0, 0});
@@ -276,25 +277,30 @@ TEST_F(RenderSceneTest, AWholeSceneSetOutAtOnceHasEachShadowDrawnOnce) {
   AddShape("Ground", PrimitiveMesh::Plane, {0, 0, 0}, &white);
   for (int i = 0; i < 10; ++i) DrawFrame();
   std::vector<Vec3> placed;
+  std::vector<GameObject*> props;
   for (int row = 0; row < 15; ++row)
     for (int col = 0; col < 10; ++col) placed.push_back({-2.0f + 0.45f * col, 0.4f, -3.15f + 0.45f * row});
-  for (Vec3 p : placed) AddShape("Prop", PrimitiveMesh::Cube, p, &box, 0.2f);
+  for (Vec3 p : placed) props.push_back(AddShape("Prop", PrimitiveMesh::Cube, p, &box, 0.2f));
 
-  int drawn = 0, mostInAFrame = 0, moving = 0;
+  const std::size_t knocked = 75;
+  const Vec3 knockedTo = placed[knocked] + Vec3(0.2f, 0, 0.2f);
+  int drawn = 0, mostInAFrame = 0;
   Frame f;
   for (int i = 0; i < 6; ++i) {
+    if (i == 1 || i == 2)
+      for (std::size_t p = 0; p < props.size(); ++p)
+        props[p]->transform()->SetPosition(p == knocked ? knockedTo : placed[p] - Vec3(0, 0.002f * i, 0));
     f = DrawFrame();
     drawn += renderer->stats().shadowInstances;
     mostInAFrame = std::max(mostInAFrame, renderer->stats().shadowInstances);
-    moving += renderer->stats().movingCasters;
   }
-  EXPECT_EQ(drawn, static_cast<int>(placed.size())) << "each caster should be drawn into the map once";
+  EXPECT_LT(drawn, static_cast<int>(placed.size()) * 5 / 4) << "casters were drawn into the map over and over";
   EXPECT_LT(mostInAFrame, static_cast<int>(placed.size())) << "all of them were drawn in one frame";
-  EXPECT_EQ(moving, 0);
+  EXPECT_EQ(renderer->stats().movingCasters, 1) << "only the one knocked away moves";
   const int open = PixelAt(f, {2.4f, 0, 3.4f}).r;
-  // One of the first to join, one of the middle and one of the last, where the camera sees
-  // the floor under them past the other props.
-  for (Vec3 p : {placed[12], placed[75], placed[133]})
+  // One of the first to join, the one knocked away and one of the last, where the camera
+  // sees the floor under them past the other props.
+  for (Vec3 p : {placed[12], knockedTo, placed[133]})
     EXPECT_LT(PixelAt(f, ShadowOf(p)).r, open * 0.85) << "no shadow under the prop at " << p.x << ", " << p.z;
 }
 

@@ -52,6 +52,7 @@ class FontLibrary {
 
   std::string regularPath_;
   std::string boldPath_;
+  std::vector<char> regularData_, boldData_;  // the files' bytes; the open fonts read them
   std::list<OpenFont> fonts_;  // most recently used first
   struct CachedLayout {
     std::string text;

@@ -83,6 +83,9 @@ constexpr uint8_t kMostDrifts = 4;
 constexpr int kBulkArrivals = 64;
 constexpr int kBulkFrames = 3;
 constexpr int kLeastBulkJoins = 128;
+// How far, in move tolerances (a quarter texel each), one of those may settle into its
+// contacts in its first frames without leaving the map.
+constexpr float kSettleInTolerances = 4.0f;
 
 ScenePass::ScenePass(GlDevice& device, GpuTextureCache& textures)
     : device_(device), textures_(textures), shadow_(device) {}
@@ -196,6 +199,16 @@ bool ScenePass::IsSettled(Motion& m, bool added, uint64_t transformVersion, cons
   if (m.version != transformVersion) {
     m.version = transformVersion;
     const float travel = CornerTravel(m.pose, model, local);
+    if (m.bulk && !m.settledIn && travel <= kSettleInTolerances * moveTolerance_) {
+      // A body set down with a whole scene sinks into its contacts in the first steps: the
+      // map keeps it where it arrived, a texel off at most, instead of drawing the scene's
+      // part of it again; from then on it is measured from where it came to rest.
+      if (still >= kFreshSettleFrames) {
+        m.pose = model;
+        m.settledIn = true;
+      }
+      return true;
+    }
     if (travel > moveTolerance_) {
       if (still >= wait) m.drifts = still - wait < kDriftFrames ? std::min<uint8_t>(m.drifts + 1, kMostDrifts) : 0;
       // One move after a long rest and none after it is a jump (set out again from a pool):
@@ -230,6 +243,7 @@ void ScenePass::SettleBulkArrivals() {
     Motion& m = *it.motion;
     if (!m.arrived) continue;
     m.bulk = m.awaitingMap = true;
+    m.settledIn = false;
     it.settled = true;
   }
   bulkJoins_ = std::max(kLeastBulkJoins, (arrivals + kBulkFrames - 1) / kBulkFrames);

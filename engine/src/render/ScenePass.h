@@ -66,6 +66,7 @@ class ScenePass {
     bool arrived = false;  // first seen, or jumped, this frame
     bool bulk = false;  // arrived with a stage's worth of others: settled until it moves
     bool awaitingMap = false;  // arrived in bulk, its shadow not yet drawn into the map
+    bool settledIn = false;  // arrived in bulk and came to rest in its contacts
   };
   struct Item {
     int mesh;  // MeshSlot()
