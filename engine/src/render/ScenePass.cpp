@@ -229,8 +229,9 @@ bool ScenePass::IsSettled(Motion& m, bool added, uint64_t transformVersion, cons
 
 // A whole scene set out at once would have every caster drawn as moving for its first frames
 // and then once more as each joins the map. Those arriving together count as settled at once
-// and join the map a part a frame: such a scene comes up behind a fade as a rule, where
-// shadows that arrive over three frames are not seen, and a frame drawing all of them is.
+// and join the map a part a frame from the next frame on (the one they arrive in also builds
+// the scene and lays out its first texts): such a scene comes up behind a fade as a rule,
+// where shadows that arrive over a few frames are not seen, and a frame drawing all of them is.
 void ScenePass::SettleBulkArrivals() {
   int arrivals = 0;
   const Motion* last = nullptr;  // a renderer's items (one a material) come one after another
@@ -247,13 +248,14 @@ void ScenePass::SettleBulkArrivals() {
     it.settled = true;
   }
   bulkJoins_ = std::max(kLeastBulkJoins, (arrivals + kBulkFrames - 1) / kBulkFrames);
+  bulkFrame_ = frame_;
 }
 
 // Whether a settled caster's shadow goes into the map this frame: one that arrived in bulk
 // waits for its turn.
 bool ScenePass::AdmitToMap(Motion& m) {
   if (!m.awaitingMap) return true;
-  if (admitted_ >= bulkJoins_) return false;
+  if (frame_ == bulkFrame_ || admitted_ >= bulkJoins_) return false;
   ++admitted_;
   m.awaitingMap = false;
   return true;

@@ -120,6 +120,7 @@ class ScenePass {
   std::unordered_map<ObjectId, Motion> motion_;  // by renderer; its elements stay put as it grows
   int bulkJoins_ = 0;                         // renderers that arrived in bulk joining the map a frame
   int admitted_ = 0;                        // of those, this frame
+  uint64_t bulkFrame_ = 0;                  // the frame the last of such scenes arrived in
   uint64_t frame_ = 0;
   float moveTolerance_ = 0;  // a quarter of a shadow texel in world units, from the last frame
   std::vector<Item> items_;
