@@ -493,10 +493,9 @@ void ScenePass::Draw(const SceneContents& scene, const FrameView& view, const Fr
   const SettledChange change = CompareSettled();
   bool shadows = lightCasts && !casters.empty() && FitShadow();
   patchCasters_.clear();
-  if (shadows && change.removed) {
-    const ShadowMap::TexelRect cleared = shadow_.TexelsOf(change.left);
+  if (const auto cleared = shadows ? shadow_.PatchArea(change) : std::nullopt; cleared && !cleared->empty()) {
     for (std::size_t i = 0; i < settledCasters_.size(); ++i)
-      if (shadow_.TexelsOf(settledBoxes_[i]).Overlaps(cleared)) patchCasters_.push_back(settledCasters_[i]);
+      if (shadow_.TexelsOf(settledBoxes_[i]).Overlaps(*cleared)) patchCasters_.push_back(settledCasters_[i]);
   }
 
   uploads_.clear();

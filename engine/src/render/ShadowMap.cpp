@@ -193,11 +193,22 @@ void ShadowMap::RedrawSettled(CasterDraw drawCasters, RenderStats& stats) {
 }
 
 // Only the part a leaver covered is drawn again, by the settled casters that reach it: a
-// smashed piece of furniture costs its neighbourhood, not every caster of the stage.
-void ShadowMap::UpdateSettled(const SettledChange& change, CasterDraw drawCasters, RenderStats& stats) {
-  TexelRect cleared = change.removed ? TexelsOf(change.left) : TexelRect{};
+// smashed piece of furniture costs its neighbourhood, not every caster of the stage. Where
+// the leavers covered more than half the map, it is drawn again whole.
+std::optional<ShadowMap::TexelRect> ShadowMap::PatchArea(const SettledChange& change) const {
+  if (!settledValid_) return std::nullopt;
+  if (!change.removed) return TexelRect{};
+  const TexelRect cleared = TexelsOf(change.left);
+  if (cleared.empty()) return cleared;
   const long clearedArea = static_cast<long>(cleared.x1 - cleared.x0) * (cleared.y1 - cleared.y0);
-  if (!cleared.empty() && 2 * clearedArea > static_cast<long>(size_) * size_) return RedrawSettled(drawCasters, stats);
+  if (2 * clearedArea > static_cast<long>(size_) * size_) return std::nullopt;
+  return cleared;
+}
+
+void ShadowMap::UpdateSettled(const SettledChange& change, CasterDraw drawCasters, RenderStats& stats) {
+  const std::optional<TexelRect> patch = PatchArea(change);
+  if (!patch) return RedrawSettled(drawCasters, stats);
+  const TexelRect& cleared = *patch;
   BeginPass(settled_, false);
   if (!cleared.empty()) {
     glEnable(GL_SCISSOR_TEST);

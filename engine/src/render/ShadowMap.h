@@ -4,6 +4,7 @@
 #include <glm/common.hpp>
 
 #include <cstdint>
+#include <optional>
 
 #include "engine/Renderer.h"
 #include "render/FrameView.h"
@@ -88,6 +89,10 @@ class ShadowMap {
   };
   /// Where a box's shadow lies in the map (after Fit()).
   TexelRect TexelsOf(const WorldBox& box) const;
+  /// The part of the map Render() will clear and have the Patch casters draw again for this
+  /// change (after Fit()): empty when none left or they left no part of it, none when the
+  /// whole map will be drawn again.
+  std::optional<TexelRect> PatchArea(const SettledChange& change) const;
 
   /// Runs the depth program once in each state Render uses (drawCasters issues a draw),
   /// and a copy between the maps, so the driver has compiled them before the first stage.
