@@ -7,6 +7,9 @@
 #include "AnimTestSupport.h"
 #include "engine/Animator.h"
 #include "engine/Assets.h"
+#include "engine/ClipAnimation.h"
+#include "engine/Instantiate.h"
+#include "engine/Template.h"
 
 using namespace engine;
 using animtest::EventProbe;
@@ -177,14 +180,22 @@ TEST_F(AnimatorTest, StateEventCallsTheNamedOperationOnceAtTheClipsEnd) {
   EXPECT_FLOAT_EQ(BodyY(), 100) << "a state played once keeps its last pose";
 }
 
-TEST_F(AnimatorTest, ControllerAndTheClipsItNamesLoadTogetherFromTheGamesDataFolderOnce) {
+// A data folder with a door's two clips and the controller that names them.
+std::filesystem::path DoorData(const char* label) {
   namespace fs = std::filesystem;
-  fs::path dir = fs::temp_directory_path() / ("anim-data-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+  fs::path dir = fs::temp_directory_path() /
+                 (std::string(label) + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
   fs::create_directories(dir / "anim");
   std::ofstream(dir / "anim" / "Door.json") << R"({"length": 1, "tracks": [{"property": "localPosition.x", "keys": [[0, 0], [1, 3]]}]})";
   std::ofstream(dir / "anim" / "Shut.json") << R"({"length": 1, "tracks": [{"property": "localPosition.x", "keys": [[0, 3], [1, -2]]}]})";
   std::ofstream(dir / "anim" / "DoorStates.json")
       << R"({"states": [{"name": "Open", "clip": "Door"}, {"name": "Close", "clip": "Shut", "loop": 0}]})";
+  return dir;
+}
+
+TEST_F(AnimatorTest, ControllerAndTheClipsItNamesLoadTogetherFromTheGamesDataFolderOnce) {
+  namespace fs = std::filesystem;
+  fs::path dir = DoorData("anim-data-");
   // No folder of its own: the library reads where the asset database does (--data, an installed data/).
   library().SetDataDirectory("");
   Assets::Database().SetRoot(dir.string());
@@ -202,6 +213,33 @@ TEST_F(AnimatorTest, ControllerAndTheClipsItNamesLoadTogetherFromTheGamesDataFol
   EXPECT_EQ(library().Clip("Missing"), nullptr);
   EXPECT_EQ(library().Clip("Missing"), nullptr);
   EXPECT_EQ(log.Count("Missing.json"), 1) << "a missing file is looked for once";
+  fs::remove_all(dir);
+}
+
+// A stage's first build must not read animation files: a template's are read with it.
+TEST_F(AnimatorTest, ATemplateReadsTheAnimationsItsComponentsNameWhenItIsLoaded) {
+  namespace fs = std::filesystem;
+  fs::path dir = DoorData("anim-template-");
+  fs::create_directories(dir / "templates");
+  std::ofstream(dir / "templates" / "Gate.json") << R"({"name": "Gate", "components": [
+    {"type": "Animator", "fields": {"controller": "DoorStates"}}],
+    "children": [{"name": "Leaf", "components": [
+      {"type": "Animation", "fields": {"clip": "Door", "clips": ["Shut"], "playAutomatically": false}}]}]})";
+  library().SetDataDirectory("");
+  Assets::Database().SetRoot(dir.string());
+  const Template* gate = Assets::Database().Find<Template>("Gate");
+  ASSERT_NE(gate, nullptr);
+  fs::remove_all(dir / "anim");
+
+  GameObject* copy = Instantiate(gate);
+  auto* animator = copy->GetComponent<Animator>();
+  auto* leaf = copy->transform()->Find("Leaf")->gameObject()->GetComponent<ClipAnimation>();
+  EXPECT_TRUE(animator->HasState("Close"));
+  EXPECT_TRUE(leaf->Play("Shut"));
+  Frames(70);
+  EXPECT_FLOAT_EQ(leaf->transform()->localPosition().x, -2);
+  for (const char* file : {"DoorStates.json", "Door.json", "Shut.json"})
+    EXPECT_EQ(log.Count(std::string("anim/") + file + ": no such file"), 0) << file << " was looked for in play";
   fs::remove_all(dir);
 }
 

@@ -57,6 +57,7 @@ class Animator : public Component {
   AnimatorController* controllerAsset();
 
   void OnEnable() override;
+  void PreloadAssets() override;
   void OnDisable() override;
 
   /// The animation step (called by the engine).

@@ -42,6 +42,7 @@ class ClipAnimation : public Component {
   float time() const;
 
   void OnEnable() override;
+  void PreloadAssets() override;
   void OnDisable() override;
 
   /// The animation step (called by the engine).

@@ -56,6 +56,10 @@ class Component : public Object {
   virtual void OnTriggerExit(Collider* /*other*/) {}
   virtual void OnTap() {}
   virtual void OnParticleSystemStopped() {}
+  /// Reads the assets the component names only by name (clips, controllers, noise) when
+  /// the template or scene that holds it is read, so their first use does not read files
+  /// in the middle of a frame. Not called on copies: they share the template's assets.
+  virtual void PreloadAssets() {}
 
   bool awoken() const { return awoken_; }
   bool started() const { return started_; }

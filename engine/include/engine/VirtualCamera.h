@@ -41,6 +41,7 @@ class VirtualCamera : public Component {
   const CameraState& state() const { return state_; }
 
   void OnEnable() override;
+  void PreloadAssets() override;
   void OnDisable() override;
 
   /// The camera step (called by the engine).

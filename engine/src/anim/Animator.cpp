@@ -25,6 +25,10 @@ AnimatorController* Animator::controllerAsset() {
   return controllerRef_.Get();
 }
 
+void Animator::PreloadAssets() {
+  if (Engine::Current()) AnimationLibrary::Current().Controller(controller);
+}
+
 bool Animator::HasState(std::string_view state) {
   AnimatorController* c = controllerAsset();
   return c && c->FindState(state);

@@ -56,6 +56,13 @@ float ClipAnimation::time() const { return static_cast<float>(playback_->time())
 
 void ClipAnimation::Advance(float dt) { playback_->Step(*this, dt, 1.0f); }
 
+void ClipAnimation::PreloadAssets() {
+  if (!Engine::Current()) return;
+  AnimationLibrary& library = AnimationLibrary::Current();
+  library.Clip(clip);
+  for (const std::string& name : clips) library.Clip(name);
+}
+
 void ClipAnimation::OnEnable() {
   if (!registered_) {
     Engine::Current()->System<AnimationSystem>().clips().Add(this);

@@ -38,6 +38,10 @@ void VirtualCamera::UpdateState(float dt) {
   state_.rotation = state_.rotation * QuatFromEuler(degrees * amplitudeGain);
 }
 
+void VirtualCamera::PreloadAssets() {
+  if (Engine::Current()) AnimationLibrary::Current().Noise(noiseProfile);
+}
+
 void VirtualCamera::OnEnable() {
   auto& rig = Engine::Current()->System<CameraRigSystem>();
   // A camera coming live counts as the newest among equals.

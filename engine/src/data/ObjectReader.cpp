@@ -252,6 +252,8 @@ void ObjectReader::ResolveRefs() {
     const TypeInfo* type = r.TypeOf(*c);
     if (type && type->holdsSceneRefs()) VisitFieldRefs(*type, type->FromComponent(c), fn);
   }
+  for (auto& ref : touched_)
+    if (Component* c = ref.Get()) c->PreloadAssets();
   touched_.clear();
   pending_.clear();
 }

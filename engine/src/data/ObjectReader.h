@@ -25,7 +25,8 @@ class ObjectReader {
   /// Top-level objects of the file, for paths starting with "/" or leading above a root.
   void AddRoot(GameObject* root) { roots_.push_back(root); }
   const std::vector<GameObject*>& roots() const { return roots_; }
-  /// Points every reference read so far at its target (or empties it, with one log line).
+  /// Points every reference read so far at its target (or empties it, with one log line),
+  /// then has each component read so far load the assets it names (PreloadAssets).
   void ResolveRefs();
   int problems() const { return ctx_.problems; }
 
