@@ -3,6 +3,7 @@
 #include "framework/Managers.h"
 #include "framework/Util.h"
 #include "game/GameManager.h"
+#include "game/StagePrewarm.h"
 #include "ui/UIManager.h"
 #include "ui/UI_GameScene.h"
 
@@ -14,6 +15,7 @@ void GameScene::Init() {
 void GameScene::Start() {
   Managers::Game().objMakeGray = objectMakeGray;
   StartRoutine(DelayStart(1));
+  StartRoutine(StagePrewarm::Run());
 }
 
 engine::Routine GameScene::DelayStart(float sec) {

@@ -7,10 +7,6 @@
 #include "engine/Log.h"
 #include "framework/Poolable.h"
 
-namespace {
-constexpr int kFirstPoolSize = 5;
-}
-
 PoolManager::PoolManager() = default;
 PoolManager::~PoolManager() = default;
 

@@ -14,6 +14,9 @@ class Poolable;
 /// persistent "@Pool_Root"; handed-out copies belong to whoever placed them until pushed back.
 class PoolManager {
  public:
+  /// Copies a pool is made with on its first request.
+  static constexpr int kFirstPoolSize = 5;
+
   PoolManager();
   ~PoolManager();
   PoolManager(const PoolManager&) = delete;

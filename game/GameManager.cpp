@@ -293,10 +293,13 @@ void GameManager::ReturnOpening() {
   currentOpeningSequence.Reset();
 }
 
+// Every stage opens with the same scene.
+std::string GameManager::OpeningTemplateName() { return std::string(kOpeningPrefix) + "1"; }
+
 void GameManager::PlaceOpening(const engine::Vec3& playerPos) {
   // A build without the teardown before it (a rebuild of the same stage) replaces the opening.
   ReturnOpening();
-  const std::string name = std::string(kOpeningPrefix) + "1";  // every stage opens with the same scene
+  const std::string name = OpeningTemplateName();
   engine::GameObject* go = Managers::Resource().Instantiate(name, hittedObjParent ? hittedObjParent->transform() : nullptr);
   if (!go) return;
   go->transform()->SetPosition({playerPos.x, 0, playerPos.z});

@@ -1,5 +1,6 @@
 #pragma once
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -79,6 +80,8 @@ class GameManager {
   Define::MapColor GetNextStageColor();
   /// The number an opening's name carries after "OpeningSequence" ("OpeningSequence12": 12).
   static std::optional<int> BalloonNumber(std::string_view openingName);
+  /// The template of every stage's opening.
+  static std::string OpeningTemplateName();
 
  private:
   void PlaceObject(const struct ObjectData& data);
