@@ -1,5 +1,6 @@
-// Loading the shipped game scene, and stage building: CreateMap of the largest shipped stage with empty pools (the first build
-// of a run) against the same build once its objects wait in their pools (a replay).
+// Loading the shipped game scene, and stage building: CreateMap of the largest shipped stage with empty pools (a build
+// without the game scene's wait) against the same build once its objects wait in their pools (a replay), and the frame
+// of the game scene's own first build.
 //   build/release/bench/stage_bench
 #include <benchmark/benchmark.h>
 
@@ -87,6 +88,30 @@ void BM_CreateMap_Cold(benchmark::State& state) {
 }
 // Each cold build needs a fresh engine and scene, whose set-up dwarfs the build: a fixed count.
 BENCHMARK(BM_CreateMap_Cold)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(40);
+
+// The game scene's first build as the game does it: the whole frame in which its delayed start
+// builds the largest stage (from the pools the scene made while it waited), against a frame of
+// the built stage standing before the tap.
+void BM_FirstBuildFrame(benchmark::State& state) {
+  double standing = 0;
+  int placed = 0;
+  for (auto _ : state) {
+    auto run = std::make_unique<GameRun>();
+    int stage = run->LargestStage();
+    if (!run->ok || stage < 0) return state.SkipWithError("the Game scene or StageDatasObject is missing");
+    Managers::Game().SetStageNum(stage);
+    double frame = 0;
+    for (int i = 0; i < 120 && PlacedObjects() == 0; ++i) frame = Timed([&run] { run->eng.RunFrame(); });
+    if (PlacedObjects() == 0) return state.SkipWithError("the scene built nothing");
+    state.SetIterationTime(frame);
+    placed = PlacedObjects();
+    run->eng.RunFrames(30);
+    standing = Timed([&run] { run->eng.RunFrame(); });
+  }
+  state.counters["standing_us"] = standing * 1e6;
+  state.counters["placed"] = placed;
+}
+BENCHMARK(BM_FirstBuildFrame)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(20);
 
 void BM_CreateMap_Pooled(benchmark::State& state) {
   GameRun run;
