@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "engine/Math.h"
 #include "engine/Object.h"
 #include "engine/OperationArgs.h"
@@ -71,6 +73,8 @@ class AnimationClip : public Object {
   /// Reads a clip from its JSON text (the format of data/anim/<Name>.json). Bad parts are
   /// logged against `source` and left out; malformed text gives null.
   static std::unique_ptr<AnimationClip> FromJson(std::string_view text, const std::string& source);
+  /// The same from text already parsed into a JSON object.
+  static std::unique_ptr<AnimationClip> FromParsed(const nlohmann::json& j, const std::string& source);
 
  private:
   std::string name_;

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "engine/Object.h"
 #include "engine/Ref.h"
 
@@ -55,6 +57,10 @@ class AnimatorController : public Object {
   static std::unique_ptr<AnimatorController> FromJson(std::string_view text, const std::string& name,
                                                       const std::string& source,
                                                       std::vector<std::unique_ptr<AnimationClip>>& inlineClips);
+  /// The same from text already parsed into a JSON object.
+  static std::unique_ptr<AnimatorController> FromParsed(const nlohmann::json& j, const std::string& name,
+                                                        const std::string& source,
+                                                        std::vector<std::unique_ptr<AnimationClip>>& inlineClips);
 
  private:
   std::string name_;

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "engine/Math.h"
 
 namespace engine {
@@ -33,6 +35,8 @@ struct NoiseProfile {
   /// Reads {"noise": {"position": {"x": [[frequency, amplitude, phase?], ...], ...},
   /// "rotation": {...}}}; null (after a log line naming `source`) when malformed.
   static std::unique_ptr<NoiseProfile> FromJson(std::string_view text, const std::string& source);
+  /// The same from text already parsed into a JSON object.
+  static std::unique_ptr<NoiseProfile> FromParsed(const nlohmann::json& j, const std::string& source);
 };
 
 }  // namespace engine

@@ -23,9 +23,12 @@ void AnimationClip::AddEvent(float time, std::string function, std::vector<Opera
 
 std::unique_ptr<AnimationClip> AnimationClip::FromJson(std::string_view text, const std::string& source) {
   auto j = animjson::Parse(text, source);
-  if (!j) return nullptr;
-  auto clip = std::make_unique<AnimationClip>(animjson::Text(*j, "name", source, ""));
-  animjson::ReadClip(*j, *clip, source);
+  return j ? FromParsed(*j, source) : nullptr;
+}
+
+std::unique_ptr<AnimationClip> AnimationClip::FromParsed(const nlohmann::json& j, const std::string& source) {
+  auto clip = std::make_unique<AnimationClip>(animjson::Text(j, "name", source, ""));
+  animjson::ReadClip(j, *clip, source);
   return clip;
 }
 

@@ -69,21 +69,22 @@ bool AnimationLibrary::AddFromJson(const std::string& name, std::string_view tex
 }
 
 bool AnimationLibrary::AddParsed(const std::string& name, std::string_view text, const std::string& source) {
-  auto j = animjson::Parse(text, source, /*reportDuplicates=*/false);
+  // Parsed once: the kind is read from the same object the asset is built from.
+  auto j = animjson::Parse(text, source);
   if (!j) return false;
   if (j->contains("noise")) {
-    auto noise = NoiseProfile::FromJson(text, source);
+    auto noise = NoiseProfile::FromParsed(*j, source);
     if (!noise) return false;
     noise->name = name;
     noises_[name] = std::move(noise);
   } else if (j->contains("states")) {
     std::vector<std::unique_ptr<AnimationClip>> inlineClips;
-    auto controller = AnimatorController::FromJson(text, name, source, inlineClips);
+    auto controller = AnimatorController::FromParsed(*j, name, source, inlineClips);
     if (!controller) return false;
     for (auto& c : inlineClips) AddClip(std::move(c));
     AddController(std::move(controller));
   } else {
-    auto clip = AnimationClip::FromJson(text, source);
+    auto clip = AnimationClip::FromParsed(*j, source);
     if (!clip) return false;
     clip->SetName(name);
     AddClip(std::move(clip));

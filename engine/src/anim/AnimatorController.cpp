@@ -23,13 +23,18 @@ const AnimatorState* AnimatorController::FindState(std::string_view name) const 
 std::unique_ptr<AnimatorController> AnimatorController::FromJson(
     std::string_view text, const std::string& name, const std::string& source,
     std::vector<std::unique_ptr<AnimationClip>>& inlineClips) {
+  auto j = animjson::Parse(text, source);
+  return j ? FromParsed(*j, name, source, inlineClips) : nullptr;
+}
+
+std::unique_ptr<AnimatorController> AnimatorController::FromParsed(
+    const nlohmann::json& j, const std::string& name, const std::string& source,
+    std::vector<std::unique_ptr<AnimationClip>>& inlineClips) {
   using animjson::Bad;
   using animjson::Json;
-  auto j = animjson::Parse(text, source);
-  if (!j) return nullptr;
   auto controller = std::make_unique<AnimatorController>(name);
-  auto states = j->find("states");
-  if (states == j->end() || !states->is_array()) {
+  auto states = j.find("states");
+  if (states == j.end() || !states->is_array()) {
     Bad(source, "states", "expected a list");
     return controller;
   }
@@ -98,12 +103,12 @@ std::unique_ptr<AnimatorController> AnimatorController::FromJson(
       return true;
     });
   }
-  std::string def = animjson::Text(*j, "defaultState", source, "");
+  std::string def = animjson::Text(j, "defaultState", source, "");
   if (!def.empty()) {
     if (controller->FindState(def)) controller->defaultState_ = def;
     else Bad(source, "defaultState", "'{}' is not a state", def);
   }
-  if (auto params = j->find("parameters"); params != j->end()) {
+  if (auto params = j.find("parameters"); params != j.end()) {
     if (!params->is_object()) Bad(source, "parameters", "expected an object of name: value");
     else
       for (auto& [key, value] : params->items()) {

@@ -66,9 +66,12 @@ const NoiseProfile& NoiseProfile::Default() {
 
 std::unique_ptr<NoiseProfile> NoiseProfile::FromJson(std::string_view text, const std::string& source) {
   auto j = animjson::Parse(text, source);
-  if (!j) return nullptr;
-  auto noise = j->find("noise");
-  if (noise == j->end() || !noise->is_object()) {
+  return j ? FromParsed(*j, source) : nullptr;
+}
+
+std::unique_ptr<NoiseProfile> NoiseProfile::FromParsed(const nlohmann::json& j, const std::string& source) {
+  auto noise = j.find("noise");
+  if (noise == j.end() || !noise->is_object()) {
     animjson::Bad(source, "noise", "expected an object with \"position\" and \"rotation\"");
     return nullptr;
   }
