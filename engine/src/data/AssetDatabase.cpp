@@ -198,7 +198,15 @@ std::optional<std::string> AssetDatabase::FileInside(const std::string& root, st
   // Links are followed as far as the path exists; what is left must still be under the root.
   std::error_code ec, rootEc;
   fs::path real = fs::weakly_canonical(full, ec);
-  fs::path base = fs::weakly_canonical(root, rootEc);
+  // Every asset of a run is looked up under the same root: resolving it costs a system call
+  // per folder of its path, so the last one is kept.
+  thread_local std::string lastRoot;
+  thread_local fs::path lastBase;
+  if (root != lastRoot || lastBase.empty()) {
+    lastBase = fs::weakly_canonical(root, rootEc);
+    lastRoot = rootEc ? std::string() : root;
+  }
+  const fs::path& base = lastBase;
   if (!ec && !rootEc) {
     auto [b, r] = std::mismatch(base.begin(), base.end(), real.begin(), real.end());
     // A trailing separator of the root leaves one empty element behind.
