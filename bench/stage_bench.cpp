@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -73,13 +74,23 @@ int PlacedObjects() {
   return n;
 }
 
+/// A fresh run with its largest stage stored to be built; null (the benchmark skipped) without one.
+std::unique_ptr<GameRun> LargestStageRun(benchmark::State& state) {
+  auto run = std::make_unique<GameRun>();
+  int stage = run->LargestStage();
+  if (!run->ok || stage < 0) {
+    state.SkipWithError("the Game scene or StageDatasObject is missing");
+    return nullptr;
+  }
+  Managers::Game().SetStageNum(stage);
+  return run;
+}
+
 void BM_CreateMap_Cold(benchmark::State& state) {
   int placed = 0;
   for (auto _ : state) {
-    auto run = std::make_unique<GameRun>();
-    int stage = run->LargestStage();
-    if (!run->ok || stage < 0) return state.SkipWithError("the Game scene or StageDatasObject is missing");
-    Managers::Game().SetStageNum(stage);
+    auto run = LargestStageRun(state);
+    if (!run) return;
     // The first build of a run: finds its parents and data, then CreateMap.
     state.SetIterationTime(Timed([] { Managers::Game().GameStart(); }));
     placed = PlacedObjects();
@@ -96,10 +107,8 @@ void BM_FirstBuildFrame(benchmark::State& state) {
   double standing = 0;
   int placed = 0;
   for (auto _ : state) {
-    auto run = std::make_unique<GameRun>();
-    int stage = run->LargestStage();
-    if (!run->ok || stage < 0) return state.SkipWithError("the Game scene or StageDatasObject is missing");
-    Managers::Game().SetStageNum(stage);
+    auto run = LargestStageRun(state);
+    if (!run) return;
     double frame = 0;
     for (int i = 0; i < 120 && PlacedObjects() == 0; ++i) frame = Timed([&run] { run->eng.RunFrame(); });
     if (PlacedObjects() == 0) return state.SkipWithError("the scene built nothing");
