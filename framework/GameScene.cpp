@@ -15,10 +15,11 @@ void GameScene::Init() {
 void GameScene::Start() {
   Managers::Game().objMakeGray = objectMakeGray;
   StartRoutine(DelayStart(1));
-  StartRoutine(StagePrewarm::Run());
+  StartRoutine(StagePrewarm::Run(_gameStarted));
 }
 
 engine::Routine GameScene::DelayStart(float sec) {
   co_await Util::WaitGet(sec);
+  _gameStarted = true;
   Managers::Game().GameStart();
 }

@@ -14,4 +14,6 @@ class GameScene : public BaseScene {
 
  private:
   engine::Routine DelayStart(float sec);
+
+  bool _gameStarted = false;  // DelayStart has called GameStart in this load of the scene
 };

@@ -21,8 +21,6 @@ const StageData* StageToBuild(StageDataObject& data, int number) {
   return stage ? stage : data.GetStage(0);
 }
 
-bool Built() { return static_cast<bool>(Managers::Game().stageDatas); }
-
 }  // namespace
 
 std::vector<StagePrewarm::Need> StagePrewarm::NeedsOf(const StageData& stage) {
@@ -38,14 +36,14 @@ std::vector<StagePrewarm::Need> StagePrewarm::NeedsOf(const StageData& stage) {
   return needs;
 }
 
-engine::Routine StagePrewarm::Run() {
+engine::Routine StagePrewarm::Run(const bool& buildStarted) {
   co_await engine::WaitNextFrame{};
-  if (Built()) co_return;
+  if (buildStarted) co_return;
   auto* data = engine::Assets::Load<StageDataObject>("StageDatasObject");
   const StageData* stage = data ? StageToBuild(*data, Managers::Game().stageNum()) : nullptr;
   if (!stage) co_return;
   for (const Need& need : NeedsOf(*stage)) {
-    if (Built()) co_return;
+    if (buildStarted) co_return;
     engine::Template* original = Managers::Resource().Load<engine::Template>(need.name);
     if (!original || !original->root() || !original->root()->GetComponent<Poolable>()) continue;
     if (Managers::Pool().GetOriginal(need.name)) continue;

@@ -21,6 +21,7 @@ class StagePrewarm {
   /// The templates a build of `stage` instantiates (objects, enemies, the opening), each
   /// once in order of first use, with how many copies the build sets out.
   static std::vector<Need> NeedsOf(const StageData& stage);
-  /// One pool a frame for the stage GameStart will build, until it has been built.
-  static engine::Routine Run();
+  /// One pool a frame for the stage GameStart will build, until `buildStarted` (the scene's
+  /// own flag: the game manager outlives scene loads) is set.
+  static engine::Routine Run(const bool& buildStarted);
 };

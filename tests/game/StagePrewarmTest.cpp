@@ -14,6 +14,7 @@
 #include "engine/SceneLoader.h"
 #include "framework/Managers.h"
 #include "framework/PoolManager.h"
+#include "framework/SceneManagerEx.h"
 #include "game/GameLibrary.h"
 #include "game/GameManager.h"
 #include "game/StageDataObject.h"
@@ -93,6 +94,25 @@ TEST(StagePrewarmTest, TheFirstBuildSetsOutCopiesMadeWhileTheSceneWaitedAndBuild
     EXPECT_EQ(warm.copiesMadeBefore, warm.copiesMade) << "the build itself made no copy";
     EXPECT_EQ(warm.errors, cold.errors);
   }
+}
+
+// The game manager outlives a scene load; the pools do not, and a reloaded game scene makes
+// its first build's pools again.
+TEST(StagePrewarmTest, AReloadedGameSceneMakesItsPoolsAgainWhileItWaits) {
+  smashroom::RegisterGameTypes();
+  engine::Engine eng{engine::EngineSettings{true, 3, 60}};
+  engine::Assets::SetRoot(SMASHROOM_SOURCE_DATA_DIR);
+  ASSERT_TRUE(engine::LoadScene("Game"));
+  eng.RunFrames(70);
+  ASSERT_FALSE(Placed().empty());
+  Managers::Scene().LoadScene(Define::Scene::Game);
+  eng.RunFrames(50);
+  ASSERT_TRUE(Placed().empty()) << "the reloaded scene has not built yet";
+  const size_t made = Managers::Pool().CopiesMade();
+  EXPECT_GT(made, 0u);
+  for (int i = 0; i < 30 && Placed().empty(); ++i) eng.RunFrames(1);
+  EXPECT_FALSE(Placed().empty());
+  EXPECT_EQ(Managers::Pool().CopiesMade(), made) << "the build itself made no copy";
 }
 
 }  // namespace
