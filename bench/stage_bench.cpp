@@ -91,7 +91,7 @@ void BM_CreateMap_Cold(benchmark::State& state) {
   for (auto _ : state) {
     auto run = LargestStageRun(state);
     if (!run) return;
-    // The first build of a run: finds its parents and data, then CreateMap.
+    // A first build without the scene's wait: finds its parents and data, then CreateMap.
     state.SetIterationTime(Timed([] { Managers::Game().GameStart(); }));
     placed = PlacedObjects();
   }

@@ -3,7 +3,8 @@
 // and a hit and a break effect bursting by the character every few frames). Every frame is
 // finished before the next starts (a pixel is read back after the swap), so its time is its
 // whole cost. Per stage: the median and 95th percentile of 600 frames, the frame in which
-// the stage is first built (its templates instantiated for the first time) and the worst
+// the stage is first built (as the game scene builds it: after its one-second wait, from the
+// pools it made while it waited) and the worst
 // of the three frames after it against that median, with the caster instances drawn into
 // the shadow map in those frames, the frame in which a stage change builds it again from
 // the pools (as every stage after the first is built), the casters drawn into the shadow

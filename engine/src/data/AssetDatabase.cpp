@@ -320,6 +320,7 @@ Template* AssetDatabase::ReadTemplate(std::string name, std::string_view json, c
   reader.AddRoot(root);
   reader.ReadInto(root, *j, rootName);
   reader.ResolveRefs();
+  reader.PreloadAssets();
   loadingTemplates_.erase(t);
   return t;
 }

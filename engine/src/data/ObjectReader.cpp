@@ -252,10 +252,13 @@ void ObjectReader::ResolveRefs() {
     const TypeInfo* type = r.TypeOf(*c);
     if (type && type->holdsSceneRefs()) VisitFieldRefs(*type, type->FromComponent(c), fn);
   }
+  pending_.clear();
+}
+
+void ObjectReader::PreloadAssets() {
   for (auto& ref : touched_)
     if (Component* c = ref.Get()) c->PreloadAssets();
   touched_.clear();
-  pending_.clear();
 }
 
 }  // namespace engine

@@ -25,9 +25,10 @@ class ObjectReader {
   /// Top-level objects of the file, for paths starting with "/" or leading above a root.
   void AddRoot(GameObject* root) { roots_.push_back(root); }
   const std::vector<GameObject*>& roots() const { return roots_; }
-  /// Points every reference read so far at its target (or empties it, with one log line),
-  /// then has each component read so far load the assets it names (PreloadAssets).
+  /// Points every reference read so far at its target (or empties it, with one log line).
   void ResolveRefs();
+  /// Has each component read so far load the assets it names (Component::PreloadAssets).
+  void PreloadAssets();
   int problems() const { return ctx_.problems; }
 
  private:

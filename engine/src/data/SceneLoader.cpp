@@ -122,6 +122,7 @@ void SceneLoader::Activate(SceneLoadOperation& op) {
     if (it.key() != "objects") Log::Error("DATA: {}: unknown key '{}' (a scene lists its \"objects\")", file, it.key());
   for (const Json& entry : doc["objects"]) reader.Read(entry, nullptr, "GameObject", "");
   reader.ResolveRefs();
+  reader.PreloadAssets();
 
   // The new scene is the active one while its objects wake.
   active_ = op.scene_;
